@@ -1,0 +1,1 @@
+namespace platform_placeholder { int unused = 0; }
