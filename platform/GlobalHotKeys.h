@@ -1,0 +1,24 @@
+#pragma once
+// System-wide key combinations. On X11 they are key grabs on the root window; on other
+// platforms (offscreen, Wayland) registration fails quietly and only Trigger() fires them.
+#include <QObject>
+
+class GlobalHotKeys : public QObject
+{
+    Q_OBJECT
+public:
+    explicit GlobalHotKeys(QObject* parent = nullptr);
+    ~GlobalHotKeys() override;   // releases whatever is still registered
+
+    bool Register(int id, Qt::KeyboardModifiers modifiers, Qt::Key key);
+    void Unregister(int id);
+    void UnregisterAll();
+    void Trigger(int id);        // test seam and fallback: acts as if the combination was pressed
+
+signals:
+    void Activated(int id);
+
+private:
+    struct Data;
+    Data* d;
+};

@@ -1,0 +1,52 @@
+#pragma once
+// A grid of text cells in the manner of the class library's string grid: Cells(col,row), row 0
+// is the fixed header row, widths/heights of -1 hide a column/row, whole-row selection.
+// Cells live in compact storage (no QString per cell) so 524,288 x 9 cells stay cheap.
+#include <QTableView>
+#include <string_view>
+
+class StringGridModel;
+
+class StringGrid : public QTableView
+{
+    Q_OBJECT
+public:
+    explicit StringGrid(QWidget* parent = nullptr, int colCount = 1, int rowCount = 2);
+    ~StringGrid() override;
+
+    int RowCount() const;
+    void SetRowCount(int rows);          // grows with empty cells, shrinks dropping rows
+    int ColCount() const;
+    void SetColCount(int cols);
+
+    QString Cells(int col, int row) const;
+    std::string_view CellUtf8(int col, int row) const;   // valid until the cell is changed
+    void SetCells(int col, int row, const QString& text);
+    void SetCellUtf8(int col, int row, std::string_view utf8);
+    void ClearRow(int row);
+
+    // Appending many rows: call BeginUpdate/EndUpdate around it so views refresh once.
+    void BeginUpdate();
+    void EndUpdate();
+
+    int ColWidths(int col) const;
+    void SetColWidths(int col, int width);    // -1 hides the column
+    int RowHeights(int row) const;
+    void SetRowHeights(int row, int height);  // -1 hides the row; row 0 is the header strip
+    void SetDefaultRowHeight(int height);
+
+    int Row() const;              // current row, -1 when none
+    void SetRow(int row);         // makes it current (fires SelectCell), selects it whole, scrolls to it
+    struct Cell { int col; int row; };
+    Cell MouseToCell(int x, int y) const;   // {-1,-1} outside any cell
+
+signals:
+    // Fired before the current cell changes (keyboard, mouse or SetRow); clear canSelect to refuse.
+    void SelectCell(int col, int row, bool& canSelect);
+    void MouseDown(Qt::MouseButton button, int x, int y);
+
+protected:
+    // implementation details added by the owner of this file
+private:
+    StringGridModel* model = nullptr;
+};

@@ -1,0 +1,49 @@
+#pragma once
+// The USB HID link: hidapi loaded at run time, handles, one bounded exchange, the write session.
+// Every failure is reported to the caller; a failed exchange never leaves a reply behind.
+#include "HidReport.h"
+#include <QString>
+#include <cstdint>
+#include <optional>
+#include <utility>
+#include <vector>
+
+using DeviceHandle = int;
+constexpr DeviceHandle InvalidHandle = -1;
+
+struct HidInterfaceInfo
+{
+    QByteArray path;
+    std::uint16_t vendorId = 0;
+    std::uint16_t productId = 0;
+    std::optional<QString> serial;   // nullopt: the serial number could not be read
+};
+
+class HidLink
+{
+public:
+    static HidLink& Instance();
+
+    enum class BindResult { Ok, LibraryMissing, EntryPointMissing };
+    BindResult Bind();              // loads libhidapi-hidraw.so.0 and every function by name
+    void Release();
+    bool Usable() const;
+
+    std::optional<std::vector<HidInterfaceInfo>> Enumerate();   // nullopt: the set cannot be opened
+    DeviceHandle Open(const QByteArray& path);                  // InvalidHandle on failure
+    void Close(DeviceHandle handle);
+    bool IsOpen(DeviceHandle handle) const;
+
+    // One request/reply pair with a bounded wait; false on a failed write, a timeout or a short
+    // read, and then the report still holds the request.
+    bool Exchange(DeviceHandle handle, sHidReport& report);
+    QString LastError() const;
+};
+
+// Convenience over Exchange.
+std::optional<std::int32_t> ReadParam(DeviceHandle h, sHidReport& r, std::uint16_t number);
+std::optional<std::int32_t> ReadChannel(DeviceHandle h, sHidReport& r, std::uint8_t channel);
+// Command 3, one command 6 per (number, value) in order, command 4 (and command 10 when asked).
+// Stops at the first failed exchange and returns false.
+bool WriteSession(DeviceHandle h, sHidReport& r, const std::vector<std::pair<std::uint16_t, std::int32_t>>& params,
+                  bool applyNetwork = false);
