@@ -73,7 +73,16 @@ public:
     void ButtonNumRecordClick();    // the log-fill read; the log reader runs it before each file
     void EnableControls();
     void DisableControls();
-    // the owner of the pages adds their components and handlers
+    // Construction steps of the pages, called by the constructor in this order:
+    // InitParameterDefaults, BuildPages, (link set-up), DisableControls, then the defaults.
+    void InitParameterDefaults();
+    void BuildPages();
+    void SetDefaultsTemp();
+    void SetDefaultsHumi();
+    void SetDefaultsPress();
+    void SetDefaultsLog();
+    void SetDefaultsWiFi();
+    // the owner of the pages adds their components and handlers below
 };
 
 extern TFormSetting* FormSetting;
