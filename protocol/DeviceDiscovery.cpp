@@ -41,8 +41,8 @@ std::optional<FoundDevice> Identify(DeviceHandle handle, const QString& serial, 
 
 bool IsFamilyInterface(const HidInterfaceInfo& info)
 {
-    return info.vendorId == ZefVendorId &&
-           std::find(std::begin(ZefProductIds), std::end(ZefProductIds), info.productId) != std::end(ZefProductIds);
+    return info.vendorId == ZefVendorId && std::find(std::begin(ZefProductIds), std::end(ZefProductIds),
+                                                     info.productId) != std::end(ZefProductIds);
 }
 
 int HexDigitValue(char c)
@@ -70,7 +70,8 @@ std::uint16_t ApplySeriesDigit(std::uint16_t series, std::int32_t seriesDigit)
     return static_cast<std::uint16_t>(series * 10 + digit);
 }
 
-ProbeResult OpenNextDevice(int firstIndex, int maxNumberReads, sHidReport& report, QSet<QByteArray>* skipPaths)
+ProbeResult OpenNextDevice(int firstIndex, int maxNumberReads, sHidReport& report,
+                           QSet<QByteArray>* skipPaths)
 {
     ProbeResult result;
     HidLink& link = HidLink::Instance();
@@ -105,7 +106,8 @@ ProbeResult OpenNextDevice(int firstIndex, int maxNumberReads, sHidReport& repor
         link.Close(handle);
         if (skipPaths)
             skipPaths->insert(info.path);
-        result.notes << QStringLiteral("instrument at %1 passed over: %2").arg(QString::fromLocal8Bit(info.path), why);
+        result.notes
+            << QStringLiteral("instrument at %1 passed over: %2").arg(QString::fromLocal8Bit(info.path), why);
     }
     return result;
 }

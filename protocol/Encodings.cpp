@@ -141,7 +141,8 @@ QDateTime UnpackDateTime(std::int32_t value)
 
 std::uint8_t ClockWeekday(const QDate& date)
 {
-    return static_cast<std::uint8_t>(date.dayOfWeek()); // Qt counts Monday 1 ... Sunday 7, as the instrument does
+    return static_cast<std::uint8_t>(
+        date.dayOfWeek()); // Qt counts Monday 1 ... Sunday 7, as the instrument does
 }
 
 // Every valid level lies within ±4095 tenths, so bit 12 tells a disabled level from an enabled one.

@@ -17,6 +17,7 @@ struct HidFunctions
 
     bool Complete() const
     {
-        return init && exit && enumerate && freeEnumeration && openPath && write && readTimeout && close && error;
+        return init && exit && enumerate && freeEnumeration && openPath && write && readTimeout && close &&
+               error;
     }
 };

@@ -86,7 +86,8 @@ HidLink::BindResult HidLink::Bind()
         s.library = dlopen(s.libraryName.constData(), RTLD_NOW | RTLD_LOCAL);
         if (!s.library) {
             const char* reason = dlerror();
-            s.lastError = reason ? QString::fromLocal8Bit(reason) : QStringLiteral("cannot load ") + s.libraryName;
+            s.lastError =
+                reason ? QString::fromLocal8Bit(reason) : QStringLiteral("cannot load ") + s.libraryName;
             return BindResult::LibraryMissing;
         }
         s.functions = LookUpFunctions(s.library);
@@ -151,7 +152,8 @@ DeviceHandle HidLink::Open(const QByteArray& path)
         return InvalidHandle;
     hid_device* device = s.functions.openPath(path.constData());
     if (!device) {
-        s.lastError = QStringLiteral("cannot open %1: %2").arg(QString::fromLocal8Bit(path), HidErrorText(nullptr));
+        s.lastError =
+            QStringLiteral("cannot open %1: %2").arg(QString::fromLocal8Bit(path), HidErrorText(nullptr));
         return InvalidHandle;
     }
     const DeviceHandle handle = s.nextHandle++;
@@ -202,8 +204,9 @@ bool HidLink::Exchange(DeviceHandle handle, sHidReport& report)
     request[0] = 0;
     const int written = s.functions.write(device, request, ReportSize);
     if (written != ReportSize) {
-        s.lastError = written < 0 ? QStringLiteral("write failed: ") + HidErrorText(device)
-                                  : QStringLiteral("write failed: %1 of %2 bytes").arg(written).arg(ReportSize);
+        s.lastError = written < 0
+                          ? QStringLiteral("write failed: ") + HidErrorText(device)
+                          : QStringLiteral("write failed: %1 of %2 bytes").arg(written).arg(ReportSize);
         return false;
     }
 
@@ -218,8 +221,10 @@ bool HidLink::Exchange(DeviceHandle handle, sHidReport& report)
         return false;
     }
     if (received != ReplySize) {
-        s.lastError =
-            QStringLiteral("reply of %1 bytes, expected %2: %3").arg(received).arg(ReplySize).arg(HexBytes(reply, received));
+        s.lastError = QStringLiteral("reply of %1 bytes, expected %2: %3")
+                          .arg(received)
+                          .arg(ReplySize)
+                          .arg(HexBytes(reply, received));
         return false;
     }
     report.bytes[0] = 0;
@@ -258,7 +263,8 @@ QStringList BindFailureMessages(HidLink::BindResult result)
     case HidLink::BindResult::Ok:
         return {};
     case HidLink::BindResult::LibraryMissing:
-        return {QStringLiteral("Failed to load hid.dll"), QStringLiteral("Couldn't find one or more HID entry points")};
+        return {QStringLiteral("Failed to load hid.dll"),
+                QStringLiteral("Couldn't find one or more HID entry points")};
     case HidLink::BindResult::EntryPointMissing:
         return {QStringLiteral("Couldn't find one or more HID entry points")};
     }
@@ -281,8 +287,8 @@ std::optional<std::int32_t> ReadChannel(DeviceHandle h, sHidReport& r, std::uint
     return r.Value();
 }
 
-bool WriteSession(DeviceHandle h, sHidReport& r, const std::vector<std::pair<std::uint16_t, std::int32_t>>& params,
-                  bool applyNetwork)
+bool WriteSession(DeviceHandle h, sHidReport& r,
+                  const std::vector<std::pair<std::uint16_t, std::int32_t>>& params, bool applyNetwork)
 {
     HidLink& link = HidLink::Instance();
     BuildWriteOpenReport(r);

@@ -26,8 +26,8 @@ void StartRequest(sHidReport& r, HidCommand command)
 
 std::int32_t sHidReport::Value() const
 {
-    const std::uint32_t v = std::uint32_t(bytes[2]) | std::uint32_t(bytes[3]) << 8 | std::uint32_t(bytes[4]) << 16 |
-                            std::uint32_t(bytes[5]) << 24;
+    const std::uint32_t v = std::uint32_t(bytes[2]) | std::uint32_t(bytes[3]) << 8 |
+                            std::uint32_t(bytes[4]) << 16 | std::uint32_t(bytes[5]) << 24;
     return static_cast<std::int32_t>(v);
 }
 
@@ -67,8 +67,8 @@ void BuildReadClockReport(sHidReport& r)
     StartRequest(r, cmdReadClock);
 }
 
-void BuildSetClockReport(sHidReport& r, std::uint8_t sec, std::uint8_t min, std::uint8_t hour, std::uint8_t weekday,
-                         std::uint8_t day, std::uint8_t month, std::uint8_t year)
+void BuildSetClockReport(sHidReport& r, std::uint8_t sec, std::uint8_t min, std::uint8_t hour,
+                         std::uint8_t weekday, std::uint8_t day, std::uint8_t month, std::uint8_t year)
 {
     StartRequest(r, cmdSetClock);
     r.bytes[2] = sec;

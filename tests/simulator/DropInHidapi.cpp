@@ -77,7 +77,9 @@ struct DropIn
         else if (!LoadScenario(in, bus, error))
             bus.lastError = std::wstring(error.begin(), error.end());
         // A real instrument takes its time; a mute one keeps the caller waiting for its whole timeout.
-        bus.sleep = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(std::min(ms, 5000))); };
+        bus.sleep = [](int ms) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(std::min(ms, 5000)));
+        };
         bus.beforeRequest = [this] { state.Lock(bus); };
         bus.afterRequest = [this] { state.Unlock(bus); };
     }

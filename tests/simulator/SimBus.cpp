@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-SimInstrument& SimBus::AddInstrument(const std::wstring& serial, std::int32_t number, std::int32_t seriesDigit,
-                                     std::uint16_t productId)
+SimInstrument& SimBus::AddInstrument(const std::wstring& serial, std::int32_t number,
+                                     std::int32_t seriesDigit, std::uint16_t productId)
 {
     instruments.emplace_back(number, seriesDigit);
     SimInterface i;
@@ -89,7 +89,8 @@ int SimBus::Write(int handle, const std::uint8_t* data, std::size_t length)
     if (!reply)
         return int(length);
     SimHandle::Pending pending;
-    const std::size_t size = instrument.shortReplyBytes > 0 ? std::size_t(instrument.shortReplyBytes) : reply->size();
+    const std::size_t size =
+        instrument.shortReplyBytes > 0 ? std::size_t(instrument.shortReplyBytes) : reply->size();
     pending.bytes.assign(reply->begin(), reply->begin() + std::min(size, reply->size()));
     pending.latencyMs = instrument.latencyMs;
     for (SimHandle& other : handles)

@@ -39,8 +39,8 @@ class SimBus
 {
 public:
     // Appends an instrument of the family as the next interface.
-    SimInstrument& AddInstrument(const std::wstring& serial, std::int32_t number, std::int32_t seriesDigit = 0,
-                                 std::uint16_t productId = 0x9912);
+    SimInstrument& AddInstrument(const std::wstring& serial, std::int32_t number,
+                                 std::int32_t seriesDigit = 0, std::uint16_t productId = 0x9912);
     void AddOtherDevice(std::uint16_t vendorId, std::uint16_t productId, const std::wstring& serial = L"");
 
     SimInstrument& InstrumentAt(int interfaceIndex);

@@ -34,7 +34,8 @@ hid_device_info* SimEnumerate(SimBus& bus, unsigned short vendorId, unsigned sho
         info->product_id = i.productId;
         info->serial_number = i.serial ? CopyText(*i.serial) : nullptr;
         info->manufacturer_string = CopyText(std::wstring(L"Simulated"));
-        info->product_string = CopyText(std::wstring(i.instrument >= 0 ? L"Simulated instrument" : L"Other device"));
+        info->product_string =
+            CopyText(std::wstring(i.instrument >= 0 ? L"Simulated instrument" : L"Other device"));
         info->interface_number = 0;
         info->bus_type = HID_API_BUS_USB;
         *tail = info;

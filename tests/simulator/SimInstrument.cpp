@@ -51,9 +51,9 @@ void CivilFromDays(std::int64_t z, int& y, int& m, int& d)
 std::map<std::uint16_t, std::int32_t> DefaultParams(std::int32_t number, std::int32_t seriesDigit)
 {
     // Factory values of a freshly initialised logger, with plausible network and alarm settings.
-    static const std::int32_t calibration[28] = {0,      1,   1,    -3965, 1,    0,  -3,   3000, 2,   995,
-                                                 5000,   -20468, 367, -159, 1000, 8, -150, 50,   1700, 2,
-                                                 90,     -10, 7000, 2,    100,  0,  200,  1};
+    static const std::int32_t calibration[28] = {0,    1,      1,    -3965, 1,    0, -3,   3000, 2,    995,
+                                                 5000, -20468, 367,  -159,  1000, 8, -150, 50,   1700, 2,
+                                                 90,   -10,    7000, 2,     100,  0, 200,  1};
     std::map<std::uint16_t, std::int32_t> p;
     for (std::uint16_t i = 0; i < 28; ++i)
         p[i] = calibration[i];

@@ -33,7 +33,9 @@ HidFunctions SimulatedHid::Functions()
     f.enumerate = [](unsigned short v, unsigned short p) { return SimEnumerate(current->bus, v, p); };
     f.freeEnumeration = SimFreeEnumeration;
     f.openPath = [](const char* path) { return SimOpenPath(current->bus, path); };
-    f.write = [](hid_device* d, const unsigned char* data, size_t n) { return SimWrite(current->bus, d, data, n); };
+    f.write = [](hid_device* d, const unsigned char* data, size_t n) {
+        return SimWrite(current->bus, d, data, n);
+    };
     f.readTimeout = [](hid_device* d, unsigned char* data, size_t n, int ms) {
         return SimReadTimeout(current->bus, d, data, n, ms);
     };

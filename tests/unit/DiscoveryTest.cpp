@@ -28,7 +28,7 @@ protected:
 
 TEST(DiscoveryHexDigitTest, DigitsAndOtherCharacters)
 {
-    const std::pair<char, int> cases[] = {{'0', 0}, {'9', 9}, {'A', 10}, {'F', 15},
+    const std::pair<char, int> cases[] = {{'0', 0},  {'9', 9},  {'A', 10}, {'F', 15},
                                           {'a', 97}, {'G', 71}, {'\0', 0}, {'\xC0', 192}};
     for (const auto& [c, value] : cases)
         EXPECT_EQ(HexDigitValue(c), value) << "character " << int(static_cast<unsigned char>(c));
@@ -45,7 +45,8 @@ struct IdentityCase
 };
 
 class DiscoveryIdentityTest : public DiscoveryTest, public ::testing::WithParamInterface<IdentityCase>
-{};
+{
+};
 
 TEST_P(DiscoveryIdentityTest, SeriesAndNumber)
 {

@@ -63,7 +63,8 @@ TEST(ProtocolExchangeTest, FailuresLeaveRequestAndSayWhy)
         {"mute instrument", [](SimBus&, SimInstrument& i) { i.mute = true; }, "no reply within 20 ms"},
         {"short reply", [](SimBus&, SimInstrument& i) { i.shortReplyBytes = 4; },
          "reply of 4 bytes, expected 9: 05 d2 04 00"},
-        {"reply slower than the wait", [](SimBus&, SimInstrument& i) { i.latencyMs = 50; }, "no reply within 20 ms"},
+        {"reply slower than the wait", [](SimBus&, SimInstrument& i) { i.latencyMs = 50; },
+         "no reply within 20 ms"},
         {"unplugged before the exchange", [](SimBus& bus, SimInstrument&) { bus.Unplug(0); },
          "read failed: device unplugged"},
     };
@@ -137,11 +138,13 @@ TEST_F(ProtocolLinkTest, WriteSessionOrderAndGuards)
     const auto& sent = sim.bus.handles[0].requests;
     ASSERT_EQ(sent.size(), 5u);
     EXPECT_EQ(sent[0][1], cmdWriteOpen);
-    EXPECT_EQ(sent[0][2] | sent[0][3] << 8 | sent[0][4] << 16 | std::uint32_t(sent[0][5]) << 24, WriteOpenGuard);
+    EXPECT_EQ(sent[0][2] | sent[0][3] << 8 | sent[0][4] << 16 | std::uint32_t(sent[0][5]) << 24,
+              WriteOpenGuard);
     EXPECT_EQ(sent[1], Request({0, 6, 30, 0, 7, 0, 0, 0, 0, 0}));
     EXPECT_EQ(sent[2], Request({0, 6, 39, 0, 0xD9, 0xEE, 0xFF, 0xFF, 0, 0}));
     EXPECT_EQ(sent[3][1], cmdWriteClose);
-    EXPECT_EQ(sent[3][2] | sent[3][3] << 8 | sent[3][4] << 16 | std::uint32_t(sent[3][5]) << 24, WriteCloseGuard);
+    EXPECT_EQ(sent[3][2] | sent[3][3] << 8 | sent[3][4] << 16 | std::uint32_t(sent[3][5]) << 24,
+              WriteCloseGuard);
     EXPECT_EQ(sent[4][1], cmdApplyNetwork);
 
     EXPECT_TRUE(instrument->refusals.empty());

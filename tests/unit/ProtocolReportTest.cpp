@@ -30,7 +30,8 @@ Bytes Le(std::uint32_t guard, std::uint8_t command)
 }
 
 class ProtocolRequestTest : public ::testing::TestWithParam<RequestCase>
-{};
+{
+};
 
 TEST_P(ProtocolRequestTest, SetsOnlyItsOwnBytes)
 {
@@ -42,24 +43,34 @@ TEST_P(ProtocolRequestTest, SetsOnlyItsOwnBytes)
 
 INSTANTIATE_TEST_SUITE_P(
     Requests, ProtocolRequestTest,
-    ::testing::Values(
-        RequestCase{"ReadParamAbove255", [](sHidReport& r) { BuildReadParamReport(r, 300); },
-                    {0, 5, 0x2C, 0x01, 0x00, 0x00, 0x11, 0x22, 0x33, 0x44}},
-        RequestCase{"WriteNegativeValue", [](sHidReport& r) { BuildWriteParamReport(r, 36, -3); },
-                    {0, 6, 36, 0, 0xFD, 0xFF, 0xFF, 0xFF, 0x33, 0x44}},
-        RequestCase{"MeasureChannel", [](sHidReport& r) { BuildMeasureReport(r, chPress); },
-                    {0, 2, 2, 0x04, 0x00, 0x00, 0x11, 0x22, 0x33, 0x44}},
-        RequestCase{"EraseKeepsOldReply", [](sHidReport& r) { BuildEraseLogReport(r); },
-                    {0, 9, 0xD2, 0x04, 0x00, 0x00, 0x11, 0x22, 0x33, 0x44}},
-        RequestCase{"ReadClock", [](sHidReport& r) { BuildReadClockReport(r); },
-                    {0, 7, 0xD2, 0x04, 0x00, 0x00, 0x11, 0x22, 0x33, 0x44}},
-        RequestCase{"ApplyNetwork", [](sHidReport& r) { BuildApplyNetworkReport(r); },
-                    {0, 10, 0xD2, 0x04, 0x00, 0x00, 0x11, 0x22, 0x33, 0x44}},
-        RequestCase{"WriteOpenGuard", [](sHidReport& r) { BuildWriteOpenReport(r); }, Le(WriteOpenGuard, 3)},
-        RequestCase{"WriteCloseGuard", [](sHidReport& r) { BuildWriteCloseReport(r); }, Le(WriteCloseGuard, 4)},
-        RequestCase{"SetClockOnSunday",
-                    [](sHidReport& r) { BuildSetClockReport(r, 3, 5, 9, ClockWeekday(QDate(2024, 1, 7)), 7, 1, 24); },
-                    {0, 8, 3, 5, 9, 7, 7, 1, 24, 0x44}}),
+    ::testing::Values(RequestCase{"ReadParamAbove255",
+                                  [](sHidReport& r) { BuildReadParamReport(r, 300); },
+                                  {0, 5, 0x2C, 0x01, 0x00, 0x00, 0x11, 0x22, 0x33, 0x44}},
+                      RequestCase{"WriteNegativeValue",
+                                  [](sHidReport& r) { BuildWriteParamReport(r, 36, -3); },
+                                  {0, 6, 36, 0, 0xFD, 0xFF, 0xFF, 0xFF, 0x33, 0x44}},
+                      RequestCase{"MeasureChannel",
+                                  [](sHidReport& r) { BuildMeasureReport(r, chPress); },
+                                  {0, 2, 2, 0x04, 0x00, 0x00, 0x11, 0x22, 0x33, 0x44}},
+                      RequestCase{"EraseKeepsOldReply",
+                                  [](sHidReport& r) { BuildEraseLogReport(r); },
+                                  {0, 9, 0xD2, 0x04, 0x00, 0x00, 0x11, 0x22, 0x33, 0x44}},
+                      RequestCase{"ReadClock",
+                                  [](sHidReport& r) { BuildReadClockReport(r); },
+                                  {0, 7, 0xD2, 0x04, 0x00, 0x00, 0x11, 0x22, 0x33, 0x44}},
+                      RequestCase{"ApplyNetwork",
+                                  [](sHidReport& r) { BuildApplyNetworkReport(r); },
+                                  {0, 10, 0xD2, 0x04, 0x00, 0x00, 0x11, 0x22, 0x33, 0x44}},
+                      RequestCase{"WriteOpenGuard", [](sHidReport& r) { BuildWriteOpenReport(r); },
+                                  Le(WriteOpenGuard, 3)},
+                      RequestCase{"WriteCloseGuard", [](sHidReport& r) { BuildWriteCloseReport(r); },
+                                  Le(WriteCloseGuard, 4)},
+                      RequestCase{"SetClockOnSunday",
+                                  [](sHidReport& r) {
+                                      BuildSetClockReport(r, 3, 5, 9, ClockWeekday(QDate(2024, 1, 7)), 7, 1,
+                                                          24);
+                                  },
+                                  {0, 8, 3, 5, 9, 7, 7, 1, 24, 0x44}}),
     [](const ::testing::TestParamInfo<RequestCase>& info) { return std::string(info.param.name); });
 
 TEST(ProtocolReplyTest, ValueIsSignedLittleEndian)
@@ -111,12 +122,14 @@ struct LimitCase
 };
 
 class ProtocolLimitTest : public ::testing::TestWithParam<LimitCase>
-{};
+{
+};
 
 TEST_P(ProtocolLimitTest, EncodesAndDecodes)
 {
     const LimitCase& c = GetParam();
-    const std::int32_t wire = c.temperature ? EncodeTempLimit(c.tenths, c.enabled) : EncodeHumiLimit(c.tenths, c.enabled);
+    const std::int32_t wire =
+        c.temperature ? EncodeTempLimit(c.tenths, c.enabled) : EncodeHumiLimit(c.tenths, c.enabled);
     EXPECT_EQ(wire, c.wire);
     EXPECT_EQ(c.temperature ? DecodeTempLimit(wire) : DecodeHumiLimit(wire), c.tenths);
 }
@@ -130,7 +143,9 @@ INSTANTIATE_TEST_SUITE_P(Limits, ProtocolLimitTest,
                                            LimitCase{"ExtremeTempOff", true, -4095, false, -8191},
                                            LimitCase{"HumiOff", false, 55, false, 4151},
                                            LimitCase{"HumiOn", false, 992, true, 992}),
-                         [](const ::testing::TestParamInfo<LimitCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<LimitCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(ProtocolEncodingTest, TextParamsFillAndEnd)
 {
@@ -169,31 +184,27 @@ struct IpCase
 };
 
 class ProtocolIpTextTest : public ::testing::TestWithParam<IpCase>
-{};
+{
+};
 
 TEST_P(ProtocolIpTextTest, Check)
 {
     EXPECT_EQ(CheckIpText(QString::fromUtf8(GetParam().text)), GetParam().result);
 }
 
-INSTANTIATE_TEST_SUITE_P(IpTexts, ProtocolIpTextTest,
-                         ::testing::Values(IpCase{"Plain", "192.168.1.3", 0},
-                                           IpCase{"AllOnes", "255.255.255.255", 0},
-                                           IpCase{"BlanksAroundDots", " 192 . 168 . 1 . 3 ", 0},
-                                           IpCase{"LeadingZeros", "192.168.001.003", 0},
-                                           IpCase{"FirstPartTooLarge", "256.1.1.1", 2},
-                                           IpCase{"LastPartTooLarge", "1.1.1.256", 2},
-                                           IpCase{"Negative", "-1.0.0.0", 2},
-                                           IpCase{"ThreeParts", "192.168.1", 1},
-                                           IpCase{"FiveParts", "1.2.3.4.5", 1},
-                                           IpCase{"Letters", "a.b.c.d", 1},
-                                           IpCase{"EmptyPart", "1..2.3", 1},
-                                           IpCase{"MaskedEmptyGroup", "255.255.   .0", 1},
-                                           IpCase{"Empty", "", 1},
-                                           IpCase{"DotsOnly", "...", 1},
-                                           IpCase{"BeyondInteger", "99999999999.1.1.1", 1},
-                                           IpCase{"NotANumberBeforeTooLarge", "300.x.1.1", 1}),
-                         [](const ::testing::TestParamInfo<IpCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    IpTexts, ProtocolIpTextTest,
+    ::testing::Values(IpCase{"Plain", "192.168.1.3", 0}, IpCase{"AllOnes", "255.255.255.255", 0},
+                      IpCase{"BlanksAroundDots", " 192 . 168 . 1 . 3 ", 0},
+                      IpCase{"LeadingZeros", "192.168.001.003", 0},
+                      IpCase{"FirstPartTooLarge", "256.1.1.1", 2}, IpCase{"LastPartTooLarge", "1.1.1.256", 2},
+                      IpCase{"Negative", "-1.0.0.0", 2}, IpCase{"ThreeParts", "192.168.1", 1},
+                      IpCase{"FiveParts", "1.2.3.4.5", 1}, IpCase{"Letters", "a.b.c.d", 1},
+                      IpCase{"EmptyPart", "1..2.3", 1}, IpCase{"MaskedEmptyGroup", "255.255.   .0", 1},
+                      IpCase{"Empty", "", 1}, IpCase{"DotsOnly", "...", 1},
+                      IpCase{"BeyondInteger", "99999999999.1.1.1", 1},
+                      IpCase{"NotANumberBeforeTooLarge", "300.x.1.1", 1}),
+    [](const ::testing::TestParamInfo<IpCase>& info) { return std::string(info.param.name); });
 
 TEST(ProtocolIpTextTest, SplitKeepsRestWhenDotsRunOut)
 {

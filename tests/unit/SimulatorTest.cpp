@@ -41,7 +41,8 @@ TEST(SimulatorInstrumentTest, ClockRunsFromTheTimeItWasSet)
     pc += 70;
     const auto reply = inst.Respond(Req({0, cmdReadClock}));
     ASSERT_TRUE(reply);
-    EXPECT_EQ((std::vector<int>(reply->begin() + 1, reply->begin() + 8)), (std::vector<int>{13, 6, 9, 7, 7, 1, 24}))
+    EXPECT_EQ((std::vector<int>(reply->begin() + 1, reply->begin() + 8)),
+              (std::vector<int>{13, 6, 9, 7, 7, 1, 24}))
         << "09:06:13 on Sunday 7 January 2024";
 
     inst.Respond(Req({0, cmdSetClock, 0, 0, 24, 1, 1, 13, 24}));
