@@ -135,6 +135,14 @@ QRect Chart::PlotRect() const
     return d->WidgetLayout(*this).plot.toRect();
 }
 
+QRect Chart::LegendEntryRect(int seriesIndex) const
+{
+    for (const ChartDetail::LegendEntry& entry : d->WidgetLayout(*this).entries)
+        if (entry.series == seriesIndex)
+            return entry.box.toRect();
+    return {};
+}
+
 void Chart::SetOverlayLines(const std::vector<QLine>& lines, const QPen& pen)
 {
     d->overlay = lines;

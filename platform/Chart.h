@@ -126,6 +126,7 @@ public:
 
     // Geometry of the last layout, in widget pixels.
     QRect PlotRect() const;           // left/right ends of the horizontal axes, top/bottom of the left axis
+    QRect LegendEntryRect(int seriesIndex) const;   // the clickable entry; empty when not in the legend
 
     // Lines drawn over the plot without redrawing it (the crosshair); empty clears them.
     void SetOverlayLines(const std::vector<QLine>& lines, const QPen& pen = QPen(Qt::black));
