@@ -15,7 +15,8 @@ constexpr int DefaultReferenceWidth = 1000;
 
 const ChartDetail::Layout& ChartDetail::ChartData::WidgetLayout(const Chart& chart)
 {
-    if (!layout.valid)
+    // A hidden widget is resized without a resize event, so the size is checked as well.
+    if (!layout.valid || layout.size != QSizeF(chart.size()))
         layout = ComputeLayout(*this, chart.size(), chart.logicalDpiY());
     return layout;
 }
