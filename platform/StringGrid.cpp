@@ -2,6 +2,7 @@
 
 #include "StringGridModel.h"
 
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <algorithm>
@@ -9,10 +10,13 @@
 
 namespace {
 // Every way a cell becomes current (keys, mouse, the program) ends in setCurrentIndex, so the
-// grid's consent and the whole-row selection are enforced here once.
+// grid's consent is asked here once. The selection is always the current row, whatever a view
+// asks to select: a refused move must not leave another row highlighted.
 class StringGridSelection : public QItemSelectionModel
 {
 public:
+    using QItemSelectionModel::select;
+
     StringGridSelection(QAbstractItemModel* model, QObject* parent,
                         std::function<bool(const QModelIndex&)> allow)
         : QItemSelectionModel(model, parent), allow(std::move(allow))
@@ -29,6 +33,15 @@ public:
             return;
         QItemSelectionModel::setCurrentIndex(index, NoUpdate);
         select(index, ClearAndSelect | Rows);
+    }
+
+    void select(const QItemSelection&, QItemSelectionModel::SelectionFlags) override
+    {
+        const QModelIndex current = currentIndex();
+        if (current.isValid())
+            QItemSelectionModel::select(QItemSelection(current, current), ClearAndSelect | Rows);
+        else
+            QItemSelectionModel::select(QItemSelection(), Clear);
     }
 
     void SetCurrentQuietly(const QModelIndex& index)
@@ -51,15 +64,15 @@ StringGridSelection* SelectionOf(const QTableView* view)
 
 StringGrid::StringGrid(QWidget* parent, int colCount, int rowCount) : QTableView(parent)
 {
-    model = new StringGridModel(this);
-    model->Cells().SetColCount(std::max(colCount, 0));
-    model->Cells().SetRowCount(std::max(rowCount, 0));
-    colWidths.assign(model->Cells().ColCount(), defaultColWidth);
-    model->ColCountChanged();
-    model->Publish();
-    setModel(model);
+    gridModel = new StringGridModel(this);
+    gridModel->Cells().SetColCount(std::max(colCount, 0));
+    gridModel->Cells().SetRowCount(std::max(rowCount, 0));
+    colWidths.assign(gridModel->Cells().ColCount(), defaultColWidth);
+    gridModel->ColCountChanged();
+    gridModel->Publish();
+    setModel(gridModel);
     QItemSelectionModel* initial = selectionModel();
-    setSelectionModel(new StringGridSelection(model, this, [this](const QModelIndex& i) { return AllowCurrent(i); }));
+    setSelectionModel(new StringGridSelection(gridModel, this, [this](const QModelIndex& i) { return AllowCurrent(i); }));
     delete initial;
 
     setSelectionBehavior(SelectRows);
@@ -86,12 +99,12 @@ StringGrid::StringGrid(QWidget* parent, int colCount, int rowCount) : QTableView
     cols->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     cols->setStretchLastSection(false);
 
-    connect(model, &QAbstractItemModel::modelAboutToBeReset, this, &StringGrid::RememberCurrent);
-    connect(model, &StringGridModel::Reset, this, [this] {
+    connect(gridModel, &QAbstractItemModel::modelAboutToBeReset, this, &StringGrid::RememberCurrent);
+    connect(gridModel, &StringGridModel::Reset, this, [this] {
         ApplyLayout();
         RestoreCurrent();
     });
-    connect(model, &StringGridModel::RowsPublished, this, &StringGrid::ReapplyRowsFrom);
+    connect(gridModel, &StringGridModel::RowsPublished, this, &StringGrid::ReapplyRowsFrom);
     ApplyLayout();
 }
 
@@ -99,40 +112,40 @@ StringGrid::~StringGrid() = default;
 
 int StringGrid::RowCount() const
 {
-    return model->Cells().RowCount();
+    return gridModel->Cells().RowCount();
 }
 
 void StringGrid::SetRowCount(int rows)
 {
     rows = std::max(rows, 0);
-    model->Cells().SetRowCount(rows);
+    gridModel->Cells().SetRowCount(rows);
     hiddenRows.erase(hiddenRows.lower_bound(rows), hiddenRows.end());
-    model->RowCountChanged();
+    gridModel->RowCountChanged();
 }
 
 int StringGrid::ColCount() const
 {
-    return model->Cells().ColCount();
+    return gridModel->Cells().ColCount();
 }
 
 void StringGrid::SetColCount(int cols)
 {
     cols = std::max(cols, 0);
-    model->Cells().SetColCount(cols);
+    gridModel->Cells().SetColCount(cols);
     colWidths.resize(cols, defaultColWidth);
-    model->ColCountChanged();
-    model->Publish();
+    gridModel->ColCountChanged();
+    gridModel->Publish();
 }
 
 QString StringGrid::Cells(int col, int row) const
 {
-    const std::string_view text = model->Cells().Get(col, row);
+    const std::string_view text = gridModel->Cells().Get(col, row);
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 std::string_view StringGrid::CellUtf8(int col, int row) const
 {
-    return model->Cells().Get(col, row);
+    return gridModel->Cells().Get(col, row);
 }
 
 void StringGrid::SetCells(int col, int row, const QString& text)
@@ -145,27 +158,27 @@ void StringGrid::SetCellUtf8(int col, int row, std::string_view utf8)
 {
     if (col < 0 || col >= ColCount() || row < 0 || row >= RowCount())
         return;
-    model->Cells().Set(col, row, utf8);
-    model->CellChanged(col, row);
+    gridModel->Cells().Set(col, row, utf8);
+    gridModel->CellChanged(col, row);
 }
 
 void StringGrid::ClearRow(int row)
 {
     if (row < 0 || row >= RowCount() || ColCount() == 0)
         return;
-    model->Cells().ClearRow(row);
-    model->CellChanged(0, row);
-    model->CellChanged(ColCount() - 1, row);
+    gridModel->Cells().ClearRow(row);
+    gridModel->CellChanged(0, row);
+    gridModel->CellChanged(ColCount() - 1, row);
 }
 
 void StringGrid::BeginUpdate()
 {
-    model->BeginUpdate();
+    gridModel->BeginUpdate();
 }
 
 void StringGrid::EndUpdate()
 {
-    model->EndUpdate();
+    gridModel->EndUpdate();
 }
 
 int StringGrid::ColWidths(int col) const
@@ -185,7 +198,7 @@ int StringGrid::RowHeights(int row) const
 {
     if (hiddenRows.count(row))
         return -1;
-    if (row == 0 && model->FixedRows() == 1 && headerHeight > 0)
+    if (row == 0 && gridModel->FixedRows() == 1 && headerHeight > 0)
         return headerHeight;
     return defaultRowHeight;
 }
@@ -211,24 +224,24 @@ void StringGrid::SetDefaultRowHeight(int height)
 
 int StringGrid::FixedRows() const
 {
-    return model->FixedRows();
+    return gridModel->FixedRows();
 }
 
 void StringGrid::SetFixedRows(int count)
 {
-    model->SetFixedRows(count);
-    model->Publish();
+    gridModel->SetFixedRows(count);
+    gridModel->Publish();
 }
 
 int StringGrid::FixedCols() const
 {
-    return model->FixedColumn() ? 1 : 0;
+    return gridModel->FixedColumn() ? 1 : 0;
 }
 
 void StringGrid::SetFixedCols(int count)
 {
-    model->SetFixedColumn(count > 0);
-    model->Publish();
+    gridModel->SetFixedColumn(count > 0);
+    gridModel->Publish();
 }
 
 int StringGrid::Row() const
@@ -236,21 +249,21 @@ int StringGrid::Row() const
     const QModelIndex current = currentIndex();
     if (!current.isValid())
         return -1;
-    const int row = model->GridRow(current.row());
+    const int row = gridModel->GridRow(current.row());
     return row < RowCount() ? row : -1;
 }
 
 void StringGrid::SetRow(int row)
 {
-    model->Publish();
-    if (row < model->FixedRows() || row >= RowCount())
+    gridModel->Publish();
+    if (row < gridModel->FixedRows() || row >= RowCount())
         return;
-    const int viewRow = model->ViewRow(row);
-    if (viewRow >= model->rowCount())
+    const int viewRow = gridModel->ViewRow(row);
+    if (viewRow >= gridModel->rowCount())
         return;   // inside BeginUpdate/EndUpdate the views do not know the row yet
     const QModelIndex current = currentIndex();
     const int col = current.isValid() ? current.column() : std::min(FixedCols(), ColCount() - 1);
-    const QModelIndex target = model->index(viewRow, std::max(col, 0));
+    const QModelIndex target = gridModel->index(viewRow, std::max(col, 0));
     selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     if (currentIndex() == target)
         scrollTo(target);
@@ -258,16 +271,16 @@ void StringGrid::SetRow(int row)
 
 StringGrid::Cell StringGrid::MouseToCell(int x, int y) const
 {
-    model->Publish();
+    gridModel->Publish();
     const QModelIndex index = indexAt(QPoint(x, y));
     if (!index.isValid())
         return {-1, -1};
-    return {index.column(), model->GridRow(index.row())};
+    return {index.column(), gridModel->GridRow(index.row())};
 }
 
 void StringGrid::mousePressEvent(QMouseEvent* event)
 {
-    model->Publish();
+    gridModel->Publish();
     const QPoint pos = event->position().toPoint();
     if (event->button() == Qt::LeftButton) {
         const QModelIndex index = indexAt(pos);
@@ -293,6 +306,18 @@ void StringGrid::mouseDoubleClickEvent(QMouseEvent* event)
     mousePressEvent(event);
 }
 
+void StringGrid::focusInEvent(QFocusEvent* event)
+{
+    // The grid of old always had a current row; taking focus is no choice of the user's.
+    gridModel->Publish();
+    if (!currentIndex().isValid()) {
+        const QModelIndex first = moveCursor(MoveHome, Qt::NoModifier);
+        if (first.isValid())
+            SelectionOf(this)->SetCurrentQuietly(gridModel->index(first.row(), std::min(FixedCols(), ColCount() - 1)));
+    }
+    QTableView::focusInEvent(event);
+}
+
 void StringGrid::keyboardSearch(const QString&)
 {
     // Typing in the grid must not jump to a row that starts with the typed text.
@@ -301,27 +326,27 @@ void StringGrid::keyboardSearch(const QString&)
 bool StringGrid::AllowCurrent(const QModelIndex& index)
 {
     bool canSelect = true;
-    emit SelectCell(index.column(), model->GridRow(index.row()), canSelect);
+    emit SelectCell(index.column(), gridModel->GridRow(index.row()), canSelect);
     return canSelect;
 }
 
 void StringGrid::ApplyRowHidden(int row)
 {
     const bool hidden = hiddenRows.count(row) > 0;
-    if (row == 0 && model->FixedRows() == 1) {
+    if (row == 0 && gridModel->FixedRows() == 1) {
         horizontalHeader()->setVisible(!hidden);
         if (headerHeight > 0)
             horizontalHeader()->setFixedHeight(headerHeight);
         return;
     }
-    const int viewRow = model->ViewRow(row);
-    if (viewRow >= 0 && viewRow < model->rowCount())
+    const int viewRow = gridModel->ViewRow(row);
+    if (viewRow >= 0 && viewRow < gridModel->rowCount())
         setRowHidden(viewRow, hidden);
 }
 
 void StringGrid::ApplyColWidth(int col)
 {
-    if (col >= model->columnCount())
+    if (col >= gridModel->columnCount())
         return;
     const int width = colWidths[col];
     setColumnHidden(col, width < 0);
@@ -333,7 +358,7 @@ void StringGrid::ApplyLayout()
 {
     for (int col = 0; col < static_cast<int>(colWidths.size()); ++col)
         ApplyColWidth(col);
-    horizontalHeader()->setVisible(model->FixedRows() == 1 && !hiddenRows.count(0));
+    horizontalHeader()->setVisible(gridModel->FixedRows() == 1 && !hiddenRows.count(0));
     ReapplyRowsFrom(0);
 }
 
@@ -346,7 +371,7 @@ void StringGrid::ReapplyRowsFrom(int lowestRow)
 void StringGrid::RememberCurrent()
 {
     const QModelIndex current = currentIndex();
-    rememberedRow = current.isValid() ? model->GridRow(current.row()) : -1;
+    rememberedRow = current.isValid() ? gridModel->GridRow(current.row()) : -1;
     rememberedCol = current.isValid() ? current.column() : -1;
 }
 
@@ -354,7 +379,7 @@ void StringGrid::RestoreCurrent()
 {
     if (rememberedRow < 0)
         return;
-    const QModelIndex index = model->index(model->ViewRow(rememberedRow), rememberedCol);
+    const QModelIndex index = gridModel->index(gridModel->ViewRow(rememberedRow), rememberedCol);
     if (index.isValid())
         SelectionOf(this)->SetCurrentQuietly(index);
     rememberedRow = rememberedCol = -1;

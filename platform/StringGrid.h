@@ -44,7 +44,7 @@ public:
     int FixedCols() const;
     void SetFixedCols(int count);
 
-    int Row() const;              // current row, -1 when none
+    int Row() const;              // current row, -1 when none (the first data row once focused)
     void SetRow(int row);         // makes it current (fires SelectCell), selects it whole, scrolls to it
     struct Cell { int col; int row; };
     Cell MouseToCell(int x, int y) const;   // {-1,-1} outside any cell
@@ -58,6 +58,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     void keyboardSearch(const QString& search) override;
 
 private:
@@ -69,7 +70,7 @@ private:
     void RememberCurrent();
     void RestoreCurrent();
 
-    StringGridModel* model = nullptr;
+    StringGridModel* gridModel = nullptr;   // named apart from QAbstractItemView::model()
     std::vector<int> colWidths;   // -1: hidden
     std::set<int> hiddenRows;     // grid rows, the header row included
     int defaultColWidth = 64;
