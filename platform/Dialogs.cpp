@@ -24,11 +24,10 @@ TestSeam& Seam()
     return seam;
 }
 
-template <typename T>
-std::optional<T> TakeNext(std::deque<std::optional<T>>& queue)
+template <typename T> std::optional<T> TakeNext(std::deque<std::optional<T>>& queue)
 {
     if (queue.empty())
-        return std::nullopt;   // nothing queued: the test's user cancels
+        return std::nullopt; // nothing queued: the test's user cancels
     std::optional<T> next;
     next.swap(queue.front());
     queue.pop_front();
@@ -48,8 +47,8 @@ QString QtFilter(const QString& filter)
     const QStringList parts = filter.split(QLatin1Char('|'));
     QStringList entries;
     for (int i = 0; i + 1 < parts.size(); i += 2)
-        entries << parts[i] + QStringLiteral(" (") + QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' ')) +
-                       QLatin1Char(')');
+        entries << parts[i] + QStringLiteral(" (") +
+                       QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' ')) + QLatin1Char(')');
     return entries.join(QStringLiteral(";;"));
 }
 

@@ -10,7 +10,7 @@ class FileDrop : public QObject
 {
     Q_OBJECT
 public:
-    explicit FileDrop(QWidget* target);   // owned by the target
+    explicit FileDrop(QWidget* target); // owned by the target
     // Local paths of the dropped items in drop order; links of other schemes are left out.
     static QStringList LocalPaths(const QMimeData* data);
 

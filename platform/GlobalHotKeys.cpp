@@ -27,8 +27,7 @@ struct XcbApi
     bool loaded = false;
 };
 
-template <typename F>
-bool Resolve(void* library, const char* name, F& function)
+template <typename F> bool Resolve(void* library, const char* name, F& function)
 {
     function = reinterpret_cast<F>(dlsym(library, name));
     return function != nullptr;
@@ -86,24 +85,42 @@ xcb_keysym_t Keysym(Qt::Key key)
     if (key >= Qt::Key_F1 && key <= Qt::Key_F35)
         return static_cast<xcb_keysym_t>(0xffbe + (key - Qt::Key_F1));
     switch (key) {
-    case Qt::Key_Escape: return 0xff1b;
-    case Qt::Key_Tab: return 0xff09;
-    case Qt::Key_Backspace: return 0xff08;
-    case Qt::Key_Return: return 0xff0d;
-    case Qt::Key_Enter: return 0xff8d;
-    case Qt::Key_Insert: return 0xff63;
-    case Qt::Key_Delete: return 0xffff;
-    case Qt::Key_Pause: return 0xff13;
-    case Qt::Key_Print: return 0xff61;
-    case Qt::Key_Home: return 0xff50;
-    case Qt::Key_Left: return 0xff51;
-    case Qt::Key_Up: return 0xff52;
-    case Qt::Key_Right: return 0xff53;
-    case Qt::Key_Down: return 0xff54;
-    case Qt::Key_PageUp: return 0xff55;
-    case Qt::Key_PageDown: return 0xff56;
-    case Qt::Key_End: return 0xff57;
-    default: return 0;
+    case Qt::Key_Escape:
+        return 0xff1b;
+    case Qt::Key_Tab:
+        return 0xff09;
+    case Qt::Key_Backspace:
+        return 0xff08;
+    case Qt::Key_Return:
+        return 0xff0d;
+    case Qt::Key_Enter:
+        return 0xff8d;
+    case Qt::Key_Insert:
+        return 0xff63;
+    case Qt::Key_Delete:
+        return 0xffff;
+    case Qt::Key_Pause:
+        return 0xff13;
+    case Qt::Key_Print:
+        return 0xff61;
+    case Qt::Key_Home:
+        return 0xff50;
+    case Qt::Key_Left:
+        return 0xff51;
+    case Qt::Key_Up:
+        return 0xff52;
+    case Qt::Key_Right:
+        return 0xff53;
+    case Qt::Key_Down:
+        return 0xff54;
+    case Qt::Key_PageUp:
+        return 0xff55;
+    case Qt::Key_PageDown:
+        return 0xff56;
+    case Qt::Key_End:
+        return 0xff57;
+    default:
+        return 0;
     }
 }
 } // namespace
@@ -170,7 +187,8 @@ xcb_keycode_t GlobalHotKeys::Data::Keycode(xcb_keysym_t keysym) const
     const xcb_setup_t* setup = Xcb().getSetup(connection);
     const int count = setup->max_keycode - setup->min_keycode + 1;
     xcb_get_keyboard_mapping_reply_t* reply = Xcb().keyboardMappingReply(
-        connection, Xcb().keyboardMapping(connection, setup->min_keycode, static_cast<std::uint8_t>(count)), nullptr);
+        connection, Xcb().keyboardMapping(connection, setup->min_keycode, static_cast<std::uint8_t>(count)),
+        nullptr);
     if (!reply)
         return 0;
     const xcb_keysym_t* keysyms = Xcb().keyboardMappingKeysyms(reply);
@@ -221,8 +239,8 @@ bool GlobalHotKeys::Data::GrabAll(std::uint16_t modifiers, xcb_keycode_t keycode
 {
     const std::vector<std::uint16_t> variants = LockVariants();
     for (std::size_t i = 0; i < variants.size(); ++i) {
-        const xcb_void_cookie_t cookie = Xcb().grabKeyChecked(connection, 0, root, modifiers | variants[i], keycode,
-                                                              XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+        const xcb_void_cookie_t cookie = Xcb().grabKeyChecked(
+            connection, 0, root, modifiers | variants[i], keycode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
         if (xcb_generic_error_t* error = Xcb().requestCheck(connection, cookie)) {
             // Another program holds the combination.
             std::free(error);

@@ -40,8 +40,8 @@ Decision Decide(Filter filter, const QLineEdit& edit, QChar typed, QChar separat
     case Filter::SignedDecimal:
         return SignedDecimalKeyFilter(edit.text(), typed, separator);
     case Filter::Ip:
-        return IpKeyFilter(edit.text(), edit.hasSelectedText() ? edit.selectionStart() : edit.cursorPosition(),
-                           typed);
+        return IpKeyFilter(edit.text(),
+                           edit.hasSelectedText() ? edit.selectionStart() : edit.cursorPosition(), typed);
     }
     return Decision::Dropped();
 }

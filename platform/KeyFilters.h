@@ -13,7 +13,7 @@ struct Decision
 {
     enum Kind { Pass, Replace, Drop, AppendDotThenPass };
     Kind kind = Pass;
-    QChar replacement;   // for Replace
+    QChar replacement; // for Replace
 
     static Decision Passed() { return {Pass, {}}; }
     static Decision Dropped() { return {Drop, {}}; }

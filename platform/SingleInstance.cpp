@@ -14,7 +14,8 @@ QString LockPath(const QString& name)
         dir = QDir::tempPath();
     QString safe = name;
     for (QChar& c : safe)
-        if (!(c.isLetterOrNumber() || c == QLatin1Char('-') || c == QLatin1Char('_') || c == QLatin1Char('.')))
+        if (!(c.isLetterOrNumber() || c == QLatin1Char('-') || c == QLatin1Char('_') ||
+              c == QLatin1Char('.')))
             c = QLatin1Char('_');
     return QDir(dir).filePath(safe + QStringLiteral(".lock"));
 }

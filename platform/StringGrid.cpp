@@ -72,7 +72,8 @@ StringGrid::StringGrid(QWidget* parent, int colCount, int rowCount) : QTableView
     gridModel->Publish();
     setModel(gridModel);
     QItemSelectionModel* initial = selectionModel();
-    setSelectionModel(new StringGridSelection(gridModel, this, [this](const QModelIndex& i) { return AllowCurrent(i); }));
+    setSelectionModel(
+        new StringGridSelection(gridModel, this, [this](const QModelIndex& i) { return AllowCurrent(i); }));
     delete initial;
 
     setSelectionBehavior(SelectRows);
@@ -260,11 +261,12 @@ void StringGrid::SetRow(int row)
         return;
     const int viewRow = gridModel->ViewRow(row);
     if (viewRow >= gridModel->rowCount())
-        return;   // inside BeginUpdate/EndUpdate the views do not know the row yet
+        return; // inside BeginUpdate/EndUpdate the views do not know the row yet
     const QModelIndex current = currentIndex();
     const int col = current.isValid() ? current.column() : std::min(FixedCols(), ColCount() - 1);
     const QModelIndex target = gridModel->index(viewRow, std::max(col, 0));
-    selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    selectionModel()->setCurrentIndex(target,
+                                      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     if (currentIndex() == target)
         scrollTo(target);
 }
@@ -313,7 +315,8 @@ void StringGrid::focusInEvent(QFocusEvent* event)
     if (!currentIndex().isValid()) {
         const QModelIndex first = moveCursor(MoveHome, Qt::NoModifier);
         if (first.isValid())
-            SelectionOf(this)->SetCurrentQuietly(gridModel->index(first.row(), std::min(FixedCols(), ColCount() - 1)));
+            SelectionOf(this)->SetCurrentQuietly(
+                gridModel->index(first.row(), std::min(FixedCols(), ColCount() - 1)));
     }
     QTableView::focusInEvent(event);
 }

@@ -72,7 +72,8 @@ void StringGridCells::Set(int col, int row, std::string_view text)
         char* slot = column.Slot(row);
         Release(slot);
         slot[0] = static_cast<char>(length);
-        std::memcpy(slot + 1, text.data(), text.size());
+        if (!text.empty()) // an empty view may carry no pointer at all
+            std::memcpy(slot + 1, text.data(), text.size());
         return;
     }
     if (column.width < overflowSlotWidth)
@@ -107,7 +108,8 @@ std::size_t StringGridCells::MemoryUsed() const
 {
     std::size_t total = sizeof *this + columns.capacity() * sizeof(Column);
     for (const Column& column : columns)
-        total += column.chunks.capacity() * sizeof(column.chunks[0]) + column.chunks.size() * column.ChunkBytes();
+        total +=
+            column.chunks.capacity() * sizeof(column.chunks[0]) + column.chunks.size() * column.ChunkBytes();
     total += overflow.capacity() * sizeof(std::string) + freeOverflow.capacity() * sizeof(std::uint32_t);
     for (const std::string& text : overflow)
         if (text.capacity() > std::string().capacity())

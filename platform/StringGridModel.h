@@ -21,15 +21,15 @@ public:
 
     int RowCount() const { return rows; }
     int ColCount() const { return static_cast<int>(columns.size()); }
-    void SetRowCount(int count);   // new rows are empty
-    void SetColCount(int count);   // new columns are empty
+    void SetRowCount(int count); // new rows are empty
+    void SetColCount(int count); // new columns are empty
 
     // Outside the grid: reading gives an empty text, writing is ignored.
     std::string_view Get(int col, int row) const;
     void Set(int col, int row, std::string_view text);
     void ClearRow(int row);
 
-    std::size_t MemoryUsed() const;   // bytes held
+    std::size_t MemoryUsed() const; // bytes held
 
 private:
     static constexpr std::uint8_t overflowMark = 0xFF;
@@ -39,7 +39,7 @@ private:
     // Slots of rows at or beyond the row count are kept zero: a row that comes back is empty.
     struct Column
     {
-        int width = 1;   // bytes per slot
+        int width = 1; // bytes per slot
         std::vector<std::unique_ptr<char[]>> chunks;
         char* Slot(int row) const
         {
@@ -51,7 +51,7 @@ private:
     bool Inside(int col, int row) const { return col >= 0 && col < ColCount() && row >= 0 && row < rows; }
     void Resize(Column& column, int oldRows, int newRows);
     void Widen(Column& column, int width);
-    void Release(const char* slot);   // frees the side-table entry a slot points to
+    void Release(const char* slot); // frees the side-table entry a slot points to
     std::uint32_t OverflowIndex(const char* slot) const;
     void ReleaseRows(Column& column, int first, int last);
 
@@ -114,11 +114,11 @@ private:
     int fixedRows = 1;
     bool fixedColumn = false;
     int updateDepth = 0;
-    bool pending = false;       // something to publish
-    bool scheduled = false;     // a publication is queued on the event loop
+    bool pending = false;   // something to publish
+    bool scheduled = false; // a publication is queued on the event loop
     bool structureChanged = false;
-    int publishedRows = 0;      // view rows the views know
+    int publishedRows = 0; // view rows the views know
     int publishedCols = 0;
-    int lowestRowCount = 0;     // fewest grid rows since the last publication
-    int dirtyTop = 0, dirtyBottom = -1, dirtyLeft = 0, dirtyRight = -1;   // grid coordinates
+    int lowestRowCount = 0; // fewest grid rows since the last publication
+    int dirtyTop = 0, dirtyBottom = -1, dirtyLeft = 0, dirtyRight = -1; // grid coordinates
 };

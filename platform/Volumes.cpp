@@ -45,8 +45,8 @@ QString FindDataLog(const QString& root)
 {
     // The instrument's FAT file system reports the name in whatever case it was written.
     const QDir dir(root);
-    const QStringList names = dir.entryList({QStringLiteral("data.log")},
-                                            QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    const QStringList names =
+        dir.entryList({QStringLiteral("data.log")}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
     for (const QString& name : names)
         if (name.compare(QStringLiteral("data.log"), Qt::CaseInsensitive) == 0)
             return dir.filePath(name);

@@ -58,7 +58,8 @@ const Texts& RowTexts()
         for (int row = 1; row <= dataRows; ++row) {
             FormatRow(row, cells, &made.lengths[static_cast<std::size_t>(row - 1) * columns]);
             for (int col = 0; col < columns; ++col)
-                made.bytes.append(cells[col], made.lengths[static_cast<std::size_t>(row - 1) * columns + col]);
+                made.bytes.append(cells[col],
+                                  made.lengths[static_cast<std::size_t>(row - 1) * columns + col]);
         }
         return made;
     }();
@@ -81,7 +82,8 @@ void FillCellsAlone()
         }
         cells.SetRowCount(cells.RowCount() + 1);
     }
-    std::printf("storage alone: fill %.1f ms, %.1f MB held\n", MsSince(start), cells.MemoryUsed() / 1048576.0);
+    std::printf("storage alone: fill %.1f ms, %.1f MB held\n", MsSince(start),
+                cells.MemoryUsed() / 1048576.0);
 }
 
 void FillAppending(StringGrid& grid, bool batched)

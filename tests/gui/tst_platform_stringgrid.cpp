@@ -39,13 +39,17 @@ struct EventLog
 
     void Attach(StringGrid& grid)
     {
-        QObject::connect(&grid, &StringGrid::SelectCell, &grid, [this, &grid](int col, int row, bool& canSelect) {
-            events << QString("SelectCell %1,%2 from %3").arg(col).arg(row).arg(grid.Row());
-            canSelect = row != refuseRow;
-        });
-        QObject::connect(&grid, &StringGrid::MouseDown, &grid, [this, &grid](Qt::MouseButton button, int, int) {
-            events << QString("MouseDown %1 at row %2").arg(button == Qt::LeftButton ? "left" : "right").arg(grid.Row());
-        });
+        QObject::connect(&grid, &StringGrid::SelectCell, &grid,
+                         [this, &grid](int col, int row, bool& canSelect) {
+                             events << QString("SelectCell %1,%2 from %3").arg(col).arg(row).arg(grid.Row());
+                             canSelect = row != refuseRow;
+                         });
+        QObject::connect(&grid, &StringGrid::MouseDown, &grid,
+                         [this, &grid](Qt::MouseButton button, int, int) {
+                             events << QString("MouseDown %1 at row %2")
+                                           .arg(button == Qt::LeftButton ? "left" : "right")
+                                           .arg(grid.Row());
+                         });
     }
 };
 } // namespace
@@ -151,7 +155,7 @@ private slots:
         EventLog log;
         log.Attach(*grid);
         grid->setFocus();
-        QCOMPARE(grid->Row(), 1);   // taking focus makes the first row current without asking
+        QCOMPARE(grid->Row(), 1); // taking focus makes the first row current without asking
         grid->SetRow(15);
         QCOMPARE(grid->Row(), 15);
         QVERIFY(grid->selectionModel()->isRowSelected(14, {}));
@@ -160,8 +164,8 @@ private slots:
         grid->SetRow(3);
         QCOMPARE(grid->Row(), 15);
         QVERIFY(grid->selectionModel()->isRowSelected(14, {}));
-        grid->SetRow(0);    // the header is never current
-        grid->SetRow(21);   // beyond the last row
+        grid->SetRow(0);  // the header is never current
+        grid->SetRow(21); // beyond the last row
         QCOMPARE(grid->Row(), 15);
         QCOMPARE(log.events, QStringList({"SelectCell 0,15 from 1", "SelectCell 0,3 from 15"}));
     }
@@ -195,8 +199,9 @@ private slots:
         QTest::mouseRelease(grid->viewport(), Qt::RightButton, {}, CellCentre(*grid, 1, 2));
         log.refuseRow = 5;
         QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, CellCentre(*grid, 0, 5));
-        QCOMPARE(log.events, QStringList({"SelectCell 1,4 from 1", "MouseDown left at row 4", "MouseDown right at row 4",
-                                          "SelectCell 0,5 from 4", "MouseDown left at row 4"}));
+        QCOMPARE(log.events,
+                 QStringList({"SelectCell 1,4 from 1", "MouseDown left at row 4", "MouseDown right at row 4",
+                              "SelectCell 0,5 from 4", "MouseDown left at row 4"}));
     }
 
     void mouseDownCarriesViewportPositionAndMouseToCellMapsIt()

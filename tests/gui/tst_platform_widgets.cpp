@@ -52,8 +52,8 @@ private slots:
         QCOMPARE(QCoreApplication::sendEvent(&thrower, &second), false);
         QCoreApplication::postEvent(&thrower, new QEvent(QEvent::User));
         QCoreApplication::processEvents();
-        QCOMPARE(Dialogs::ShownMessages(), QStringList({"zef-test: Unable to write to /tmp/x.dip", "zef-test: ",
-                                                        "zef-test: "}));
+        QCOMPARE(Dialogs::ShownMessages(),
+                 QStringList({"zef-test: Unable to write to /tmp/x.dip", "zef-test: ", "zef-test: "}));
     }
 
     void dropGivesLocalPathsInOrder()
@@ -62,16 +62,17 @@ private slots:
         auto* drop = new FileDrop(&window);
         QVERIFY(window.acceptDrops());
         QSignalSpy dropped(drop, &FileDrop::FilesDropped);
-        std::unique_ptr<QMimeData> data(Urls({QUrl::fromLocalFile("/media/u/ZEF/DATA.LOG"),
-                                              QUrl("https://example.org/data.log"),
-                                              QUrl::fromLocalFile("/tmp/Журнал data.log")}));
+        std::unique_ptr<QMimeData> data(
+            Urls({QUrl::fromLocalFile("/media/u/ZEF/DATA.LOG"), QUrl("https://example.org/data.log"),
+                  QUrl::fromLocalFile("/tmp/Журнал data.log")}));
         QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, data.get(), Qt::LeftButton, {});
         QCoreApplication::sendEvent(&window, &enter);
         QVERIFY(enter.isAccepted());
         QDropEvent event(QPointF(5, 5), Qt::CopyAction, data.get(), Qt::LeftButton, {});
         QCoreApplication::sendEvent(&window, &event);
         QCOMPARE(dropped.size(), 1);
-        QCOMPARE(dropped[0][0].toStringList(), QStringList({"/media/u/ZEF/DATA.LOG", "/tmp/Журнал data.log"}));
+        QCOMPARE(dropped[0][0].toStringList(),
+                 QStringList({"/media/u/ZEF/DATA.LOG", "/tmp/Журнал data.log"}));
     }
 
     void dropWithoutLocalFilesIsRefused()
@@ -126,22 +127,31 @@ private slots:
     {
         QTest::addColumn<int>("filter");
         QTest::addColumn<QString>("initial");
-        QTest::addColumn<int>("caret");   // -1: at the end
+        QTest::addColumn<int>("caret"); // -1: at the end
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("expected");
         const int ip = int(KeyFilters::Filter::Ip);
         const int signedDecimal = int(KeyFilters::Filter::SignedDecimal);
         const int unsignedDecimal = int(KeyFilters::Filter::UnsignedDecimal);
         const int digits = int(KeyFilters::Filter::Digits);
-        QTest::addRow("signed: minus twice, both points") << signedDecimal << "" << -1 << "-1-,5." << "-1,5";
-        QTest::addRow("signed: minus after digits") << signedDecimal << "12" << -1 << "-" << "12-";
-        QTest::addRow("unsigned: point becomes comma once") << unsignedDecimal << "8888" << -1 << ".,7a-" << "8888,7";
-        QTest::addRow("digits: only digits") << digits << "" << -1 << "1.2-3e" << "123";
-        QTest::addRow("ip: automatic dots") << ip << "" << -1 << "1921680013" << "192.168.001.3";
-        QTest::addRow("ip: dot typed by hand") << ip << "" << -1 << "1921681.3" << "192.168.1.3";
-        QTest::addRow("ip: complete address takes nothing at the end") << ip << "192.168.1.100" << -1 << "1." << "192.168.1.100";
-        QTest::addRow("ip: edit inside a complete address") << ip << "10.1.1.123" << 2 << "4" << "104.1.1.123";
-        QTest::addRow("ip: caret at start still appends") << ip << "192" << 0 << "5" << "192.5";
+        QTest::addRow("signed: minus twice, both points") << signedDecimal << "" << -1 << "-1-,5."
+                                                          << "-1,5";
+        QTest::addRow("signed: minus after digits") << signedDecimal << "12" << -1 << "-"
+                                                    << "12-";
+        QTest::addRow("unsigned: point becomes comma once") << unsignedDecimal << "8888" << -1 << ".,7a-"
+                                                            << "8888,7";
+        QTest::addRow("digits: only digits") << digits << "" << -1 << "1.2-3e"
+                                             << "123";
+        QTest::addRow("ip: automatic dots") << ip << "" << -1 << "1921680013"
+                                            << "192.168.001.3";
+        QTest::addRow("ip: dot typed by hand") << ip << "" << -1 << "1921681.3"
+                                               << "192.168.1.3";
+        QTest::addRow("ip: complete address takes nothing at the end") << ip << "192.168.1.100" << -1 << "1."
+                                                                       << "192.168.1.100";
+        QTest::addRow("ip: edit inside a complete address") << ip << "10.1.1.123" << 2 << "4"
+                                                            << "104.1.1.123";
+        QTest::addRow("ip: caret at start still appends") << ip << "192" << 0 << "5"
+                                                          << "192.5";
     }
 
     void keyFiltersOnALineEdit()

@@ -62,22 +62,27 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{"digits_drop_point", Which::Digits, "12", u'.', comma, drop},
         FilterCase{"digits_drop_minus", Which::Digits, "", u'-', comma, drop},
         FilterCase{"digits_drop_cyrillic", Which::Digits, "", u'ж', comma, drop},
-        FilterCase{"unsigned_point_becomes_comma", Which::Unsigned, "8888", u'.', comma, Decision::ReplacedBy(comma)},
-        FilterCase{"unsigned_comma_becomes_point", Which::Unsigned, "8888", u',', point, Decision::ReplacedBy(point)},
+        FilterCase{"unsigned_point_becomes_comma", Which::Unsigned, "8888", u'.', comma,
+                   Decision::ReplacedBy(comma)},
+        FilterCase{"unsigned_comma_becomes_point", Which::Unsigned, "8888", u',', point,
+                   Decision::ReplacedBy(point)},
         FilterCase{"unsigned_second_separator_dropped", Which::Unsigned, "88,8", u'.', comma, drop},
         FilterCase{"unsigned_second_comma_dropped", Which::Unsigned, "88,8", u',', comma, drop},
         FilterCase{"unsigned_other_point_in_text_does_not_count", Which::Unsigned, "8.8", u',', comma,
                    Decision::ReplacedBy(comma)},
         FilterCase{"unsigned_minus_dropped", Which::Unsigned, "", u'-', comma, drop},
         FilterCase{"unsigned_letter_dropped", Which::Unsigned, "1", u'e', comma, drop},
-        FilterCase{"unsigned_backspace_after_separator", Which::Unsigned, "1,", KeyFilters::backspace, comma, pass},
+        FilterCase{"unsigned_backspace_after_separator", Which::Unsigned, "1,", KeyFilters::backspace, comma,
+                   pass},
         FilterCase{"decimal_minus_dropped", Which::Decimal, "", u'-', comma, drop},
-        FilterCase{"decimal_point_becomes_separator", Which::Decimal, "19", u'.', comma, Decision::ReplacedBy(comma)},
+        FilterCase{"decimal_point_becomes_separator", Which::Decimal, "19", u'.', comma,
+                   Decision::ReplacedBy(comma)},
         FilterCase{"signed_first_minus_passes", Which::Signed, "", u'-', comma, pass},
         FilterCase{"signed_minus_after_digits_passes", Which::Signed, "12", u'-', comma, pass},
         FilterCase{"signed_second_minus_dropped", Which::Signed, "-1", u'-', comma, drop},
         FilterCase{"signed_separator_once", Which::Signed, "-1,5", u'.', comma, drop},
-        FilterCase{"signed_point_becomes_separator", Which::Signed, "-1", u'.', comma, Decision::ReplacedBy(comma)},
+        FilterCase{"signed_point_becomes_separator", Which::Signed, "-1", u'.', comma,
+                   Decision::ReplacedBy(comma)},
         FilterCase{"signed_plus_dropped", Which::Signed, "", u'+', comma, drop}),
     [](const testing::TestParamInfo<FilterCase>& info) { return std::string(info.param.name); });
 
@@ -85,7 +90,7 @@ struct IpCase
 {
     const char* name;
     const char* text;
-    int caret;   // -1: at the end
+    int caret; // -1: at the end
     QChar typed;
     Decision::Kind expected;
 };

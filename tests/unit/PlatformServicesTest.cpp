@@ -16,7 +16,7 @@ void Touch(const QString& path)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
 }
-}
+} // namespace
 
 TEST(PlatformClock, FakeSleepAdvancesTheTickWithoutWaiting)
 {
@@ -51,7 +51,8 @@ protected:
 TEST_F(PlatformDialogs, RecordsMessagesAndAnswersFromTheQueue)
 {
     Dialogs::SetNextAnswer(Dialogs::IdNo);
-    EXPECT_EQ(Dialogs::MessageBox(nullptr, "Удалить?", "Вопрос", Dialogs::YesNo, Dialogs::Question), Dialogs::IdNo);
+    EXPECT_EQ(Dialogs::MessageBox(nullptr, "Удалить?", "Вопрос", Dialogs::YesNo, Dialogs::Question),
+              Dialogs::IdNo);
     EXPECT_EQ(Dialogs::MessageBox(nullptr, "Ещё раз?", "", Dialogs::YesNo), Dialogs::IdYes) << "empty queue";
     EXPECT_EQ(Dialogs::MessageBox(nullptr, "Готово", "Ошибка", Dialogs::OkCancel), Dialogs::IdOk);
     Dialogs::ShowMessage("Error date in graph");

@@ -12,8 +12,8 @@ StringGridCells MakeCells(int cols, int rows)
     return cells;
 }
 
-const std::string longTitle = "Температура, °С";   // longer than any slot: kept aside
-}
+const std::string longTitle = "Температура, °С"; // longer than any slot: kept aside
+} // namespace
 
 TEST(PlatformStringGridCells, KeepsShortLongCyrillicAndEmptyTexts)
 {
@@ -36,7 +36,7 @@ TEST(PlatformStringGridCells, KeepsShortLongCyrillicAndEmptyTexts)
 // A longer cell widens its column; what the column held before must come through unchanged.
 TEST(PlatformStringGridCells, WideningAColumnKeepsItsOtherCells)
 {
-    StringGridCells cells = MakeCells(2, 5000);   // more rows than one chunk
+    StringGridCells cells = MakeCells(2, 5000); // more rows than one chunk
     for (int row = 0; row < 5000; ++row)
         cells.Set(0, row, std::to_string(row % 10));
     cells.Set(1, 4999, longTitle);
@@ -58,7 +58,7 @@ TEST(PlatformStringGridCells, RewritingACellSwitchesBetweenSlotAndSideTable)
     cells.Set(0, 0, "short");
     EXPECT_EQ(cells.Get(0, 0), "short");
     cells.Set(0, 1, longTitle + "1");
-    cells.Set(0, 2, longTitle + "2");   // reuses the entry row 0 gave back
+    cells.Set(0, 2, longTitle + "2"); // reuses the entry row 0 gave back
     cells.Set(0, 1, longTitle + "1 again");
     EXPECT_EQ(cells.Get(0, 1), longTitle + "1 again");
     EXPECT_EQ(cells.Get(0, 2), longTitle + "2");
