@@ -147,9 +147,13 @@ bool IniFile::Load()
     lines = text.split(u'\n');
     if (text.endsWith(u'\n'))
         lines.removeLast();
-    for (QString& line : lines)
-        if (line.endsWith(u'\r'))
-            line.chop(1);
+    // In a CR LF file every line is written back with CR LF; in an LF file a stray CR stays
+    // part of its line, so an unchanged file is written back byte for byte.
+    if (crlf) {
+        for (QString& line : lines)
+            if (line.endsWith(u'\r'))
+                line.chop(1);
+    }
     return true;
 }
 
