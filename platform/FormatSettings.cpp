@@ -178,21 +178,11 @@ std::vector<Piece> CompilePattern(const QString& pattern)
     return pieces;
 }
 
-std::int64_t DaysFromCivil(int year, int month, int day)
+// Monday 0 ... Sunday 6; an impossible date names Monday rather than reading outside the table.
+std::size_t WeekdayIndex(int year, int month, int day)
 {
-    year -= month <= 2;
-    const int era = (year >= 0 ? year : year - 399) / 400;
-    const int yearOfEra = year - era * 400;
-    const int dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-    const int dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-    return std::int64_t(era) * 146097 + dayOfEra - 719468;
-}
-
-int WeekdayMondayFirst(int year, int month, int day)
-{
-    // 1970-01-01 was a Thursday.
-    std::int64_t days = DaysFromCivil(year, month, day);
-    return int(((days % 7) + 7 + 3) % 7);
+    const int weekday = QDate(year, month, day).dayOfWeek();
+    return std::size_t(weekday > 0 ? weekday - 1 : 0);
 }
 
 // Decimal digits of |value| rounded to `significant` digits, and the power of ten of the first.
@@ -362,10 +352,10 @@ int FormatSettings::WritePieces(char* out, const std::vector<Piece>& pieces, int
             w.Number(day, 2);
             break;
         case Piece::DayNameShort:
-            w.Put(dayShort[std::size_t(WeekdayMondayFirst(year, month, day))]);
+            w.Put(dayShort[WeekdayIndex(year, month, day)]);
             break;
         case Piece::DayNameLong:
-            w.Put(dayLong[std::size_t(WeekdayMondayFirst(year, month, day))]);
+            w.Put(dayLong[WeekdayIndex(year, month, day)]);
             break;
         case Piece::Month:
             w.Number(month, 1);
