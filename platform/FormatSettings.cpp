@@ -27,6 +27,12 @@ public:
     }
     void Number(int value, int minDigits)
     {
+        if (value >= 0 && value < 100 && minDigits <= 2 && length + 2 <= bufferSize) {
+            if (value >= 10 || minDigits == 2)
+                out[length++] = char('0' + value / 10);
+            out[length++] = char('0' + value % 10);
+            return;
+        }
         char digits[16];
         auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value < 0 ? -value : value);
         int count = int(end - digits);
@@ -193,11 +199,14 @@ struct Decimal
     int exponent = 0;
 };
 
+// significant == 0 asks for the shortest digits that read back to the same double.
 Decimal ToDecimal(double magnitude, int significant)
 {
     char text[48];
-    auto [end, ec] =
-        std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific, significant - 1);
+    auto [end, ec] = significant > 0
+                         ? std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific,
+                                         significant - 1)
+                         : std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific);
     Decimal d;
     const char* p = text;
     for (; p < end && *p != 'e'; ++p)
@@ -205,6 +214,15 @@ Decimal ToDecimal(double magnitude, int significant)
             d.digits[d.count++] = *p;
     std::from_chars(p + 1 + (p[1] == '+'), end, d.exponent);
     return d;
+}
+
+// The old platform rounded the value's exact digits half up. The shortest digits round the same
+// way except when they end in exactly the 5 being rounded: only then are the exact digits needed.
+Decimal DigitsForRounding(double magnitude, const Decimal& shortest, int keep)
+{
+    if (keep >= 0 && shortest.count == keep + 1 && shortest.digits[keep] == '5')
+        return ToDecimal(magnitude, 17);
+    return shortest;
 }
 
 // Rounds half up at `keep` digits (the old platform rounded its decimal digit string that way);
@@ -491,10 +509,11 @@ int FormatSettings::FormatFixed(char* out, double value, int precision, int digi
     precision = std::clamp(precision, 1, 15);
     digits = std::clamp(digits, 0, 10);
 
-    // 17 digits carry every double exactly enough for the half-up rounding below.
-    const Decimal exact = ToDecimal(std::fabs(value), 17);
-    Decimal d = exact;
-    RoundDigits(d, std::min(precision, d.exponent + 1 + digits));
+    const double magnitude = std::fabs(value);
+    const Decimal shortest = ToDecimal(magnitude, 0);
+    const int keep = std::min(precision, shortest.exponent + 1 + digits);
+    Decimal d = DigitsForRounding(magnitude, shortest, keep);
+    RoundDigits(d, keep);
     bool zero = std::all_of(d.digits, d.digits + d.count, [](char c) { return c == '0'; });
     if (zero) {
         d.count = 0;
@@ -507,7 +526,7 @@ int FormatSettings::FormatFixed(char* out, double value, int precision, int digi
 
     if (d.exponent + 1 > precision) {
         // Too many integer digits for the precision: scientific form, e.g. "4,916E+004".
-        d = exact;
+        d = DigitsForRounding(magnitude, shortest, precision);
         RoundDigits(d, precision);
         out[length++] = d.digits[0];
         if (precision > 1)
