@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMimeData>
@@ -195,4 +196,95 @@ void TFormMain::FillShownBlock(int first, int last)
     }
     StringGridFiltr->EndUpdate();
     StringGridPress->EndUpdate();
+}
+
+void TFormMain::GoClick()
+{
+    QElapsedTimer phase;
+    loadPhases.clear();
+    ComboBox2->clear();
+    blocks.clear();
+    // Nothing of an earlier load may leak into this one's ranges or block boundaries.
+    rangeDateStart = rangeTimeStart = rangeDateStop = rangeTimeStop = QDateTime();
+    blockFirstRow = 1;
+    DriveSearch(false);
+    if (openFileFlag) {
+        openFileFlag = false;
+        logPaths = QStringList{openFilePath};
+        logCount = 1;
+    }
+    tableMmHg = ini.mmHg;
+    readNs = decodeNs = 0;
+    StringGrid->BeginUpdate();
+    for (int k = 0; k < logPaths.size(); ++k)
+        ReadAndDecodeFile(logPaths[k], k == 0);
+    StringGrid->EndUpdate();
+    loadPhases.emplace_back(QStringLiteral("read"), readNs);
+    loadPhases.emplace_back(QStringLiteral("decode into the master table"), decodeNs);
+
+    phase.start();
+    CompleteBlocks();
+    loadPhases.emplace_back(QStringLiteral("blocks and shown table"), phase.nsecsElapsed());
+    Chart->setEnabled(StringGrid->RowCount() != 2);
+    phase.restart();
+    ApplyGraphSettings();
+    loadPhases.emplace_back(QStringLiteral("series build"), phase.nsecsElapsed());
+}
+
+QString TFormMain::BlockItemText(int index) const
+{
+    const auto [first, last] = blocks[std::size_t(index)];
+    // The first block's text has always carried two blanks before its end time.
+    const QString gap = index == 0 ? QStringLiteral("  ") : QStringLiteral(" ");
+    return StringGrid->Cells(1, first) + u' ' + StringGrid->Cells(2, first) + QStringLiteral(" - ") +
+           StringGrid->Cells(1, last) + gap + StringGrid->Cells(2, last);
+}
+
+void TFormMain::CompleteBlocks()
+{
+    const int lastRow = StringGrid->RowCount() - 2;
+    if (lastRow >= blockFirstRow)
+        blocks.emplace_back(blockFirstRow, lastRow);
+    Form1->ComboBox1->clear();
+    QStringList items;
+    for (int i = 0; i < int(blocks.size()); ++i)
+        items << BlockItemText(i);
+    items << QStringLiteral("Все блоки");
+    Form1->ComboBox1->addItems(items);
+    ComboBox2->addItems(items);
+    Form1->ComboBox1->setCurrentIndex(0);
+
+    if (N1231->isChecked()) {
+        Form1->Execute();
+        ComboBox2->setVisible(true);
+        LabelBlocks->setVisible(true);
+        if (selectedBlock >= int(blocks.size())) {
+            // "Все блоки", or a choice left from a longer list of an earlier load.
+            FillShownAll(true);
+        } else {
+            const auto [first, last] = blocks[std::size_t(selectedBlock)];
+            FillShownBlock(first, last);
+            ComboBox2->setCurrentIndex(selectedBlock);
+        }
+    } else {
+        FillShownAll(false);
+    }
+    Form1->ComboBox1->clear();
+}
+
+void TFormMain::ReadAndDecodeFile(const QString& path, bool first)
+{
+    QFile file(path);
+    // A log that vanished or is locked since the search adds no rows; the load goes on.
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    SetProgress(MainRules::ProgressText(QStringLiteral("Загрузка данных"), 0));
+    if (FormSetting)
+        FormSetting->ButtonNumRecordClick();
+    // Each further file starts a block of its own rather than extending the last one of the file before.
+    if (!first && StringGrid->RowCount() - 2 >= blockFirstRow) {
+        blocks.emplace_back(blockFirstRow, StringGrid->RowCount() - 2);
+        blockFirstRow = StringGrid->RowCount() - 1;
+    }
+    DecodeLog(file, first);
 }

@@ -169,6 +169,9 @@ public:
     std::vector<file_atr> files;                // entries 1 .. fileCount used, as the service lists count
     int recordCount = 0;
 
+    // How long each phase of the last load took, in nanoseconds, for the benchmark.
+    const std::vector<std::pair<QString, qint64>>& LoadPhaseTimes() const { return loadPhases; }
+
     // True from the start of a load until its end; a drop meanwhile is refused.
     bool Loading() const { return loading; }
     // True while current measurements run ("Стоп" on the read button).
@@ -196,7 +199,9 @@ private:
     void BuildTimers();
     void DriveSearch(bool withLabels);
     void ReadAndDecodeFile(const QString& path, bool first);
+    void DecodeLog(class QFile& file, bool first);
     void CompleteBlocks();
+    QString BlockItemText(int index) const;
     void FillShownAll(bool withPress);
     void FillShownBlock(int first, int last);
     void SetProgress(const QString& text);
@@ -206,7 +211,11 @@ private:
     void SelectPoint(int point, bool ownColours);
     bool RefuseDrop();
 
+    std::vector<std::pair<QString, qint64>> loadPhases;
     bool loading = false;
+    int blockFirstRow = 1;   // where the block being split began
+    qint64 readNs = 0;
+    qint64 decodeNs = 0;
     bool closed = false;
 };
 
