@@ -39,10 +39,22 @@ bool MakeLog(const QString& path, int records)
         const int t10 = 150 + (i % 200);
         const int rh10 = 300 + (i % 500);
         const int p10 = 990 + (i % 40);
-        const char raw[16] = {0, char(0x57), char(at.time().second()), char(at.time().minute()),
-                              char(at.time().hour()), char(at.date().day()), char(at.date().month()),
-                              char(at.date().year() % 100), char(t10 & 0xFF), char(t10 >> 8), char(rh10 & 0xFF),
-                              char(rh10 >> 8), char(p10 & 0xFF), char(p10 >> 8), 0, 0};
+        const char raw[16] = {0,
+                              char(0x57),
+                              char(at.time().second()),
+                              char(at.time().minute()),
+                              char(at.time().hour()),
+                              char(at.date().day()),
+                              char(at.date().month()),
+                              char(at.date().year() % 100),
+                              char(t10 & 0xFF),
+                              char(t10 >> 8),
+                              char(rh10 & 0xFF),
+                              char(rh10 >> 8),
+                              char(p10 & 0xFF),
+                              char(p10 >> 8),
+                              0,
+                              0};
         bytes.append(raw, 16);
     }
     bytes.append(QByteArray(16, char(0xFF)));
@@ -73,11 +85,12 @@ void Print(const char* phase, qint64 ns)
 {
     std::printf("%-28s %9.1f ms\n", phase, double(ns) / 1e6);
 }
-}
+} // namespace
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     Application app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     if (args.size() >= 2 && args[0] == "--make-log") {
@@ -90,7 +103,8 @@ int main(int argc, char** argv)
         return 0;
     }
     if (args.isEmpty() || args[0].startsWith("--")) {
-        std::fprintf(stderr, "usage: monitor-bench LOG [--dump FILE] [--shot FILE] | --make-log FILE [RECORDS]\n");
+        std::fprintf(stderr,
+                     "usage: monitor-bench LOG [--dump FILE] [--shot FILE] | --make-log FILE [RECORDS]\n");
         return 2;
     }
     const QString log = args[0];
@@ -103,7 +117,7 @@ int main(int argc, char** argv)
     FormMain->N1231->setChecked(true);
     FormMain->N1231Click();
     TForm1::SetAnswerHook([](TForm1& dialog) {
-        dialog.ComboBox1->setCurrentIndex(dialog.ComboBox1->count() - 1);   // "Все блоки"
+        dialog.ComboBox1->setCurrentIndex(dialog.ComboBox1->count() - 1); // "Все блоки"
         dialog.Button1Click();
     });
     FormMain->show();

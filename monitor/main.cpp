@@ -1,5 +1,5 @@
-#include "Application.h"
 #include "main.h"
+#include "Application.h"
 
 int main(int argc, char** argv)
 {

@@ -49,7 +49,7 @@ QTimer* NewTimer(QObject* parent, int intervalMs, bool on)
         timer->start();
     return timer;
 }
-}
+} // namespace
 
 void TFormMain::SetSettingsPathOverride(const QString& path)
 {
@@ -134,9 +134,9 @@ void TFormMain::BuildTopBar()
     Button3P->setToolTip(QStringLiteral("Меню"));
     Button3P->setFixedWidth(27);
 
-    for (QWidget* w : std::initializer_list<QWidget*>{LabelDevice, ComboBoxDevices, LabelSourceData,
-                                                      ComboBoxSourceData, ButtonRead, LabelInterval,
-                                                      ComboBoxInterval, LabelBlocks, ComboBox2})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{LabelDevice, ComboBoxDevices, LabelSourceData, ComboBoxSourceData,
+                                         ButtonRead, LabelInterval, ComboBoxInterval, LabelBlocks, ComboBox2})
         bar->addWidget(w);
     bar->addStretch(1);
     bar->addWidget(ButtonMinimize);
@@ -215,7 +215,8 @@ void TFormMain::BuildServicePanel()
     Memo5 = NewMemo(PanelSystem);
     Memo1 = new QPlainTextEdit(PanelSystem);
     Go = new QPushButton(QStringLiteral("Go"), PanelSystem);
-    for (QWidget* w : std::initializer_list<QWidget*>{MemoDisc, MemoFile, MemoFileRes, Memo4, Memo5, Go, Memo1})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{MemoDisc, MemoFile, MemoFileRes, Memo4, Memo5, Go, Memo1})
         lists->addWidget(w);
     StringGrid = new ::StringGrid(PanelSystem, ColumnCount, 2);
     StringGridPress = new ::StringGrid(PanelSystem, 1, 2);

@@ -152,7 +152,7 @@ void TFormMain::ShowBlock(int index)
     else if (index >= 0 && index < blockCount)
         FillShownBlock(blocks[std::size_t(index)].first, blocks[std::size_t(index)].second);
     else
-        return;   // no item selected: no block to show
+        return; // no item selected: no block to show
     ComboBox2->setEnabled(false);
     ApplyGraphSettings();
     ComboBox2->setEnabled(true);

@@ -30,7 +30,7 @@ void ToggleWindow(QWidget* window)
 {
     window->setVisible(!window->isVisible());
 }
-}
+} // namespace
 
 void TFormMain::EnableReadControls()
 {

@@ -53,11 +53,12 @@ void ApplyAxisTitle(ChartText& title, const QString& name, int color, int size, 
     title.font = MainRules::ToFont(name, size, style);
     title.color = MainRules::ToColor(color);
 }
-}
+} // namespace
 
 std::vector<LineSeries*> TFormMain::AllSeries() const
 {
-    return {SeriesT, SeriesRH, SeriesP, SeriesRHa, SeriesTtr, SeriesRHLMax, SeriesRHLMin, SeriesTLMax, SeriesTLMin};
+    return {SeriesT,      SeriesRH,     SeriesP,     SeriesRHa,  SeriesTtr,
+            SeriesRHLMax, SeriesRHLMin, SeriesTLMax, SeriesTLMin};
 }
 
 void TFormMain::ClearData()
@@ -193,7 +194,8 @@ void TFormMain::EnlargePointSymbols(int point, bool ownColours)
 {
     for (const SymbolSpec& s : MeasurementSymbols(*this))
         if (point >= 0 && point < s.series->Count())
-            s.series->SetPointSymbol(point, s.size + 3, ownColours ? MainRules::ToColor(s.color) : QColor(Qt::black));
+            s.series->SetPointSymbol(point, s.size + 3,
+                                     ownColours ? MainRules::ToColor(s.color) : QColor(Qt::black));
 }
 
 void TFormMain::SelectPoint(int point, bool ownColours)

@@ -26,7 +26,7 @@ constexpr std::array<PollingInterval, 15> pollingIntervals{{
     {"12 часов", 43200000},
     {"24 часа", 86400000},
 }};
-}
+} // namespace
 
 QStringList PollingIntervalTexts()
 {
@@ -79,7 +79,7 @@ QString ProgressText(const QString& phase, int percent)
 {
     return phase + u' ' + QString::number(percent) + QStringLiteral(" %, ждите...");
 }
-}
+} // namespace MainRules
 
 namespace MainRules {
 QColor ToColor(int value)
@@ -96,4 +96,4 @@ QFont ToFont(const QString& name, int pointSize, int style)
     font.setStrikeOut(style & 8);
     return font;
 }
-}
+} // namespace MainRules

@@ -30,7 +30,7 @@ std::optional<QString> ChartTitle(bool seriesInTitle, bool nameInTitle, int seri
 
 // "Загрузка данных 5 %, ждите..." and its like.
 QString ProgressText(const QString& phase, int percent);
-}
+} // namespace MainRules
 
 #include <QColor>
 #include <QFont>
@@ -39,4 +39,4 @@ namespace MainRules {
 QColor ToColor(int value);
 // Settings keep font styles as bits: 1 bold, 2 italic, 4 underline, 8 strike-out.
 QFont ToFont(const QString& name, int pointSize, int style);
-}
+} // namespace MainRules

@@ -5,13 +5,34 @@
 #include <QStringList>
 
 namespace MainTexts {
-inline QString LegendT() { return QStringLiteral("Температура, °С"); }
-inline QString LegendRH() { return QStringLiteral("Влажность от., %"); }
-inline QString LegendPkPa() { return QStringLiteral("Давление, кПа"); }
-inline QString LegendPmmHg() { return QStringLiteral("Давление, мм рт. ст."); }
-inline QString LegendRHa() { return QStringLiteral("Влажность аб., г/м3"); }
-inline QString LegendTtr() { return QStringLiteral("Температура ТР, °С"); }
-inline QString DegreesC() { return QStringLiteral("°С"); }
+inline QString LegendT()
+{
+    return QStringLiteral("Температура, °С");
+}
+inline QString LegendRH()
+{
+    return QStringLiteral("Влажность от., %");
+}
+inline QString LegendPkPa()
+{
+    return QStringLiteral("Давление, кПа");
+}
+inline QString LegendPmmHg()
+{
+    return QStringLiteral("Давление, мм рт. ст.");
+}
+inline QString LegendRHa()
+{
+    return QStringLiteral("Влажность аб., г/м3");
+}
+inline QString LegendTtr()
+{
+    return QStringLiteral("Температура ТР, °С");
+}
+inline QString DegreesC()
+{
+    return QStringLiteral("°С");
+}
 
 // Columns 0 to 8 of the measurement tables.
 inline QStringList ColumnTitles()
@@ -26,4 +47,4 @@ inline QStringList ColumnTitles()
             QStringLiteral("Влажность аб., г/м3"),
             QStringLiteral("Температура TP, °С")};
 }
-}
+} // namespace MainTexts

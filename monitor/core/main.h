@@ -99,7 +99,7 @@ public:
     QAction* N14loger = nullptr;
     QMenu* PopupMenuSG = nullptr;
     QAction* N4 = nullptr;
-    QAction* N5 = nullptr;   // the hidden separator
+    QAction* N5 = nullptr; // the hidden separator
     QAction* N6 = nullptr;
     QAction* N11 = nullptr;
 
@@ -134,7 +134,7 @@ public:
     void N7Click();
     void N15Click();
     void N4Click();
-    void ApplicationEventsMessage(int hotKeyId);   // the service key combinations
+    void ApplicationEventsMessage(int hotKeyId); // the service key combinations
     void TimerStartTimer();
     void TimerSaveXLSTimer();
 
@@ -164,9 +164,9 @@ public:
         QString label;
     };
 
-    std::vector<std::pair<int, int>> blocks;   // (first row, last row) of the master table
+    std::vector<std::pair<int, int>> blocks; // (first row, last row) of the master table
     int selectedBlock = 0;
-    std::vector<file_atr> files;                // entries 1 .. fileCount used, as the service lists count
+    std::vector<file_atr> files; // entries 1 .. fileCount used, as the service lists count
     int recordCount = 0;
 
     // How long each phase of the last load took, in nanoseconds, for the benchmark.
@@ -213,14 +213,14 @@ private:
 
     std::vector<std::pair<QString, qint64>> loadPhases;
     bool loading = false;
-    int blockFirstRow = 1;   // where the block being split began
+    int blockFirstRow = 1; // where the block being split began
     qint64 readNs = 0;
     qint64 decodeNs = 0;
     bool closed = false;
 };
 
 extern TFormMain* FormMain;
-extern const QString version;   // "v1.5.9"
+extern const QString version; // "v1.5.9"
 extern sIni ini;
 extern std::unique_ptr<IniFile> iniFile;
 
@@ -236,7 +236,7 @@ extern QDateTime rangeDateStop;
 extern QDateTime rangeTimeStop;
 
 // Presentation state.
-extern int selectedRow;   // -1: no point is enlarged
+extern int selectedRow; // -1: no point is enlarged
 extern QString clipLine;
 
 // The program's windows: FormMain, FormRead, FormSetting, FormStatistic, FormFilter, FormGraphSet,

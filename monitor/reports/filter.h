@@ -1,5 +1,6 @@
 #pragma once
-// The window of the time-interval filter of the shown rows: created hidden at start, shown and hidden from the main menu.
+// The window of the time-interval filter of the shown rows: created hidden at start, shown and hidden from
+// the main menu.
 #include <QWidget>
 
 class TFormFilter : public QWidget

@@ -1,5 +1,6 @@
 #pragma once
-// The window of the statistics of the shown rows: created hidden at start, shown and hidden from the main menu.
+// The window of the statistics of the shown rows: created hidden at start, shown and hidden from the main
+// menu.
 #include <QWidget>
 
 class TFormStatistic : public QWidget

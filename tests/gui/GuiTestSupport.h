@@ -35,8 +35,8 @@ inline void PinEnvironment()
 // One 16-byte log record as the instrument writes it.
 struct Record
 {
-    std::uint8_t mult = 0x00;   // high nibble: interval multiplier
-    std::uint8_t code = 0x57;   // high nibble: interval index (5: 60 s), low nibble: quantities (7: T, RH, P)
+    std::uint8_t mult = 0x00; // high nibble: interval multiplier
+    std::uint8_t code = 0x57; // high nibble: interval index (5: 60 s), low nibble: quantities (7: T, RH, P)
     std::uint8_t sec = 0, min = 0, hour = 0, day = 1, month = 1, year = 24;
     std::int16_t t10 = 230;
     std::uint16_t rh10 = 450;
@@ -69,9 +69,22 @@ inline QByteArray Encode(const std::vector<Record>& records, bool endMarker = tr
 {
     QByteArray bytes;
     for (const Record& r : records) {
-        const char raw[16] = {char(r.mult), char(r.code), char(r.sec), char(r.min), char(r.hour), char(r.day),
-                              char(r.month), char(r.year), char(r.t10 & 0xFF), char((r.t10 >> 8) & 0xFF),
-                              char(r.rh10 & 0xFF), char(r.rh10 >> 8), char(r.p10 & 0xFF), char(r.p10 >> 8), 0, 0};
+        const char raw[16] = {char(r.mult),
+                              char(r.code),
+                              char(r.sec),
+                              char(r.min),
+                              char(r.hour),
+                              char(r.day),
+                              char(r.month),
+                              char(r.year),
+                              char(r.t10 & 0xFF),
+                              char((r.t10 >> 8) & 0xFF),
+                              char(r.rh10 & 0xFF),
+                              char(r.rh10 >> 8),
+                              char(r.p10 & 0xFF),
+                              char(r.p10 >> 8),
+                              0,
+                              0};
         bytes.append(raw, 16);
     }
     if (endMarker) {
@@ -90,7 +103,7 @@ inline QString WriteLog(const QString& path, const std::vector<Record>& records,
     return path;
 }
 
-}
+} // namespace GuiTest
 
 #include "BlocksData.h"
 #include "Volumes.h"
@@ -164,4 +177,4 @@ inline void AnswerBlockChoice(int item)
         dialog.Button1Click();
     });
 }
-}
+} // namespace GuiTest

@@ -22,7 +22,7 @@ QPoint RowCentre(const StringGrid* grid, int row)
     const QRect cell = grid->visualRect(grid->model()->index(row, 1));
     return cell.center();
 }
-}
+} // namespace
 
 class TestMainChart : public QObject
 {
@@ -122,7 +122,7 @@ void TestMainChart::selectionSurvivesShorterRebuild()
     ShowRows(forms, 3);
     QCOMPARE(FormMain->SeriesT->Count(), 3);
     QVERIFY(selectedRow < 3);
-    FormMain->StringGridFiltr->SetRow(2);   // must not touch point 7, which is gone
+    FormMain->StringGridFiltr->SetRow(2); // must not touch point 7, which is gone
     QCOMPARE(selectedRow, 1);
 }
 
@@ -132,7 +132,7 @@ void TestMainChart::hoverSelectsTheRowUnderThePoint()
     FormMain->show();
     ShowRows(forms, 10);
     QVERIFY(QTest::qWaitForWindowExposed(FormMain));
-    FormMain->Chart->grab();   // lays the chart out so PlotRect is known
+    FormMain->Chart->grab(); // lays the chart out so PlotRect is known
     const QRect plot = FormMain->Chart->PlotRect();
     QVERIFY(plot.width() > 0);
     // Points are spaced evenly by index; find the pixel of relative humidity's point 7.

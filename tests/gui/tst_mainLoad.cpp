@@ -30,7 +30,7 @@ QStringList Items(const QComboBox* box)
         items << box->itemText(i);
     return items;
 }
-}
+} // namespace
 
 class TestMainLoad : public QObject
 {
@@ -63,8 +63,8 @@ void TestMainLoad::loadFillsTablesAndBlockList()
     QCOMPARE(FormMain->SeriesT->Count(), 5);
     QCOMPARE(FormMain->blocks, (std::vector<std::pair<int, int>>{{1, 3}, {4, 5}}));
     QCOMPARE(Items(FormMain->ComboBox2),
-             (QStringList{"12.03.2024 10:00:00 - 12.03.2024  10:02:00", "12.03.2024 11:03:00 - 12.03.2024 11:04:00",
-                          "Все блоки"}));
+             (QStringList{"12.03.2024 10:00:00 - 12.03.2024  10:02:00",
+                          "12.03.2024 11:03:00 - 12.03.2024 11:04:00", "Все блоки"}));
     QVERIFY(FormMain->Chart->isVisibleTo(FormMain));
     QVERIFY(!FormMain->ButtonLoadPercent->isVisibleTo(FormMain));
     QVERIFY(!FormMain->Loading());
@@ -76,9 +76,12 @@ void TestMainLoad::blockChoice_data()
     QTest::addColumn<int>("shownRows");
     QTest::addColumn<QString>("firstNumber");
     QTest::addColumn<QString>("firstPressure");
-    QTest::addRow("first block") << 0 << 3 << "1" << "100";
-    QTest::addRow("second block, renumbered") << 1 << 2 << "1" << "103";
-    QTest::addRow("all blocks") << 2 << 5 << "1" << "100";
+    QTest::addRow("first block") << 0 << 3 << "1"
+                                 << "100";
+    QTest::addRow("second block, renumbered") << 1 << 2 << "1"
+                                              << "103";
+    QTest::addRow("all blocks") << 2 << 5 << "1"
+                                << "100";
 }
 
 void TestMainLoad::blockChoice()
@@ -197,7 +200,8 @@ void TestMainLoad::badFilesLoseNothing_data()
     QTest::addColumn<int>("rows");
     QTest::addRow("empty file") << QByteArray() << 0;
     QTest::addRow("end marker first") << QByteArray(16, char(0xFF)) << 0;
-    QTest::addRow("truncated record") << GuiTest::Encode(GuiTest::Series(2, start, 60), false).left(16 + 9) << 1;
+    QTest::addRow("truncated record")
+        << GuiTest::Encode(GuiTest::Series(2, start, 60), false).left(16 + 9) << 1;
     QByteArray noise(4096, 0);
     for (int i = 0; i < noise.size(); ++i)
         noise[i] = char((i * 2654435761u) >> 13);

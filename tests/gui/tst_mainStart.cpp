@@ -40,8 +40,10 @@ void TestMainStart::startsFromSettings_data()
     QTest::addColumn<bool>("intervalShown");
     QTest::addColumn<int>("interval");
     QTest::addRow("no settings file") << QString() << "Прочитать" << false << 0;
-    QTest::addRow("memory source") << "[Start]\nstartMode=0\n[IR]\nIntervalReq=4\n" << "Прочитать" << false << 4;
-    QTest::addRow("current measurements") << "[Start]\nstartMode=1\n[IR]\nIntervalReq=10\n" << "Старт" << true << 10;
+    QTest::addRow("memory source") << "[Start]\nstartMode=0\n[IR]\nIntervalReq=4\n"
+                                   << "Прочитать" << false << 4;
+    QTest::addRow("current measurements") << "[Start]\nstartMode=1\n[IR]\nIntervalReq=10\n"
+                                          << "Старт" << true << 10;
 }
 
 void TestMainStart::startsFromSettings()
@@ -142,11 +144,11 @@ void TestMainStart::readAtStartToggleCancelsPendingRead()
 void TestMainStart::menuSwitchesAndIntervalSurviveRestart()
 {
     MonitorForms forms;
-    FormMain->ComboBoxInterval->setCurrentIndex(10);   // "1 час"
+    FormMain->ComboBoxInterval->setCurrentIndex(10); // "1 час"
     FormMain->ComboBoxIntervalChange();
     QCOMPARE(FormSetting->Timer2->interval(), 3600000);
     for (QAction* item : {FormMain->N13startTray, FormMain->N14loger, FormMain->N1231})
-        item->trigger();   // checkable items: each toggles on and calls its handler
+        item->trigger(); // checkable items: each toggles on and calls its handler
     QVERIFY(FormMain->ComboBox2->isVisibleTo(FormMain));
 
     forms.Restart();
