@@ -5,6 +5,7 @@
 #include "MainRules.h"
 #include "StringGrid.h"
 #include "setting.h"
+#include <QClipboard>
 #include <QtTest>
 
 using GuiTest::MonitorForms;
@@ -19,8 +20,7 @@ void ShowRows(MonitorForms& forms, int count)
 
 QPoint RowCentre(const StringGrid* grid, int row)
 {
-    const QRect cell = grid->visualRect(grid->model()->index(row, 1));
-    return cell.center();
+    return {grid->columnViewportPosition(1) + 5, grid->rowViewportPosition(row) + grid->rowHeight(row) / 2};
 }
 } // namespace
 

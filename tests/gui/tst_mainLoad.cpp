@@ -1,4 +1,5 @@
 // The load road: opened, dropped and found logs, the block list and the block choice.
+#include "Chart.h"
 #include "GuiTestSupport.h"
 #include "StringGrid.h"
 #include "setting.h"

@@ -1,5 +1,6 @@
 // The main window's start, its settings across a close, the menu switches, the tray and the
 // service keys.
+#include "Chart.h"
 #include "GlobalHotKeys.h"
 #include "GuiTestSupport.h"
 #include "IniFile.h"
