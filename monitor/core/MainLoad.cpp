@@ -1,8 +1,12 @@
 // The load road: the drive search, opened and dropped files, the one-shot load tick, the block
 // choice and the shown table.
+#include "Blocks.h"
 #include "BlocksData.h"
 #include "Chart.h"
+#include "Clock.h"
 #include "Dialogs.h"
+#include "FormatSettings.h"
+#include "LogLoad.h"
 #include "MainRules.h"
 #include "StringGrid.h"
 #include "Volumes.h"
@@ -30,6 +34,16 @@ QDateTime rangeDateStart;
 QDateTime rangeTimeStart;
 QDateTime rangeDateStop;
 QDateTime rangeTimeStop;
+
+namespace {
+// The range values keep the date at midnight apart from the time of day.
+std::pair<QDateTime, QDateTime> ToDateAndTime(const LogDateTime& when)
+{
+    const QDate date(when.year, when.month, when.day);
+    return {QDateTime(date, QTime(0, 0)),
+            QDateTime(QDate(1899, 12, 30), QTime(when.hour, when.minute, when.second))};
+}
+} // namespace
 
 void TFormMain::SetProgress(const QString& text)
 {
@@ -201,12 +215,10 @@ void TFormMain::FillShownBlock(int first, int last)
 void TFormMain::GoClick()
 {
     QElapsedTimer phase;
+    phase.start();
     loadPhases.clear();
     ComboBox2->clear();
     blocks.clear();
-    // Nothing of an earlier load may leak into this one's ranges or block boundaries.
-    rangeDateStart = rangeTimeStart = rangeDateStop = rangeTimeStop = QDateTime();
-    blockFirstRow = 1;
     DriveSearch(false);
     if (openFileFlag) {
         openFileFlag = false;
@@ -214,15 +226,53 @@ void TFormMain::GoClick()
         logCount = 1;
     }
     tableMmHg = ini.mmHg;
-    readNs = decodeNs = 0;
-    StringGrid->BeginUpdate();
-    for (int k = 0; k < logPaths.size(); ++k)
-        ReadAndDecodeFile(logPaths[k], k == 0);
-    StringGrid->EndUpdate();
-    loadPhases.emplace_back(QStringLiteral("read"), readNs);
-    loadPhases.emplace_back(QStringLiteral("decode into the master table"), decodeNs);
 
-    phase.start();
+    // Rows are appended behind whatever the master table holds (the service button may run
+    // a load over a filled table).
+    const int firstRow = StringGrid->RowCount() - 1;
+    LogLoadCallbacks callbacks;
+    callbacks.beforeFile = [] {
+        if (FormSetting)
+            FormSetting->ButtonNumRecordClick();
+    };
+    callbacks.progress = [this](const QString& text) { SetProgress(text); };
+    callbacks.row = [this](const DecodedRow& row) {
+        const int at = StringGrid->RowCount() - 1;
+        for (int col = 0; col < RowCells::columnCount; ++col)
+            StringGrid->SetCellUtf8(col, at, row.cells.Cell(col));
+        StringGrid->SetRowCount(at + 2);
+    };
+    DecodeOptions options;
+    options.mmHg = ini.mmHg;
+    options.currentYear = Clock::Now().date().year();
+    StringGrid->BeginUpdate();
+    LogLoader loader;
+    const LogLoadResult result =
+        loader.Load(logPaths, firstRow, FormatSettings::Current(), options, callbacks);
+    StringGrid->EndUpdate();
+    loadPhases.emplace_back(QStringLiteral("read and decode"), phase.nsecsElapsed());
+
+    for (const BlockRange& block : result.blocks)
+        blocks.emplace_back(block.first, block.last);
+    rangeDateStart = rangeTimeStart = rangeDateStop = rangeTimeStop = QDateTime();
+    if (result.rangeStart && result.rangeStop) {
+        const auto [startDate, startTime] = ToDateAndTime(*result.rangeStart);
+        const auto [stopDate, stopTime] = ToDateAndTime(*result.rangeStop);
+        rangeDateStart = startDate;
+        rangeTimeStart = startTime;
+        rangeDateStop = stopDate;
+        rangeTimeStop = stopTime;
+    }
+    for (const QString& message : result.skipped)
+        Memo5->appendPlainText(message);
+    if (result.rowCount > 0) {
+        const bool limits[] = {ini.graph.tLMin, ini.graph.tLMax, ini.graph.rhLMin, ini.graph.rhLMax};
+        LineSeries* lines[] = {SeriesTLMin, SeriesTLMax, SeriesRHLMin, SeriesRHLMax};
+        for (int i = 0; i < 4; ++i)
+            lines[i]->SetActive(limits[i]);
+    }
+
+    phase.restart();
     CompleteBlocks();
     loadPhases.emplace_back(QStringLiteral("blocks and shown table"), phase.nsecsElapsed());
     Chart->setEnabled(StringGrid->RowCount() != 2);
@@ -234,17 +284,12 @@ void TFormMain::GoClick()
 QString TFormMain::BlockItemText(int index) const
 {
     const auto [first, last] = blocks[std::size_t(index)];
-    // The first block's text has always carried two blanks before its end time.
-    const QString gap = index == 0 ? QStringLiteral("  ") : QStringLiteral(" ");
-    return StringGrid->Cells(1, first) + u' ' + StringGrid->Cells(2, first) + QStringLiteral(" - ") +
-           StringGrid->Cells(1, last) + gap + StringGrid->Cells(2, last);
+    return ::BlockItemText(StringGrid->Cells(1, first), StringGrid->Cells(2, first),
+                           StringGrid->Cells(1, last), StringGrid->Cells(2, last), index == 0);
 }
 
 void TFormMain::CompleteBlocks()
 {
-    const int lastRow = StringGrid->RowCount() - 2;
-    if (lastRow >= blockFirstRow)
-        blocks.emplace_back(blockFirstRow, lastRow);
     Form1->ComboBox1->clear();
     QStringList items;
     for (int i = 0; i < int(blocks.size()); ++i)
@@ -270,21 +315,4 @@ void TFormMain::CompleteBlocks()
         FillShownAll(false);
     }
     Form1->ComboBox1->clear();
-}
-
-void TFormMain::ReadAndDecodeFile(const QString& path, bool first)
-{
-    QFile file(path);
-    // A log that vanished or is locked since the search adds no rows; the load goes on.
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    SetProgress(MainRules::ProgressText(QStringLiteral("Загрузка данных"), 0));
-    if (FormSetting)
-        FormSetting->ButtonNumRecordClick();
-    // Each further file starts a block of its own rather than extending the last one of the file before.
-    if (!first && StringGrid->RowCount() - 2 >= blockFirstRow) {
-        blocks.emplace_back(blockFirstRow, StringGrid->RowCount() - 2);
-        blockFirstRow = StringGrid->RowCount() - 1;
-    }
-    DecodeLog(file, first);
 }

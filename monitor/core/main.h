@@ -198,8 +198,6 @@ private:
     void BuildMenus();
     void BuildTimers();
     void DriveSearch(bool withLabels);
-    void ReadAndDecodeFile(const QString& path, bool first);
-    void DecodeLog(class QFile& file, bool first);
     void CompleteBlocks();
     QString BlockItemText(int index) const;
     void FillShownAll(bool withPress);
