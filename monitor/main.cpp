@@ -1,12 +1,12 @@
-#include <QApplication>
-#include <QMainWindow>
+#include "main.h"
+#include "Application.h"
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle(QString::fromUtf8("ZEF USB Монитор v1.5.9"));
-    window.resize(1326, 694);
-    window.show();
-    return app.exec();
+    Application app(argc, argv);
+    CreateMonitorForms();
+    FormMain->show();
+    const int result = app.exec();
+    DestroyMonitorForms();
+    return result;
 }

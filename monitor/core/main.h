@@ -1,16 +1,24 @@
 #pragma once
 // The monitor's main window. Other windows reach its components by these names.
 #include "Settings.h"
+#include <QDateTime>
 #include <QMainWindow>
 #include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
 
 class QAction;
 class QComboBox;
 class QLabel;
+class QMenu;
+class QPlainTextEdit;
 class QPushButton;
 class QSplitter;
 class QTimer;
 class Chart;
+class GlobalHotKeys;
+class IniFile;
 class LineSeries;
 class StringGrid;
 class TrayIcon;
@@ -59,8 +67,177 @@ public:
     void ClearData();
     void ApplyGraphSettings();
     void LayoutColumns();
+
+    // --- the rest of the window ---
+    QWidget* PanelMainMenu = nullptr;
+    QLabel* LabelDevice = nullptr;
+    QLabel* LabelSourceData = nullptr;
+    QLabel* LabelInterval = nullptr;
+    QLabel* LabelBlocks = nullptr;
+    QComboBox* ComboBox2 = nullptr;
+    QPushButton* ButtonMinimize = nullptr;
+    QSplitter* Splitter1 = nullptr;
+    QPushButton* ButtonLoadPercent = nullptr;
+    QPushButton* ButtonSaveXLS = nullptr;
+
+    QWidget* PanelSystem = nullptr;
+    QPlainTextEdit* MemoDisc = nullptr;
+    QPlainTextEdit* MemoFile = nullptr;
+    QPlainTextEdit* MemoFileRes = nullptr;
+    QPlainTextEdit* Memo4 = nullptr;
+    QPlainTextEdit* Memo5 = nullptr;
+    QPlainTextEdit* Memo1 = nullptr;
+    QPushButton* Go = nullptr;
+
+    QMenu* PopupMenu3P = nullptr;
+    QAction* N14 = nullptr;
+    QAction* N15 = nullptr;
+    QAction* N2 = nullptr;
+    QAction* N3 = nullptr;
+    QAction* N13 = nullptr;
+    QAction* N13startTray = nullptr;
+    QAction* N14loger = nullptr;
+    QMenu* PopupMenuSG = nullptr;
+    QAction* N4 = nullptr;
+    QAction* N5 = nullptr; // the hidden separator
+    QAction* N6 = nullptr;
+    QAction* N11 = nullptr;
+
+    QTimer* TimerMenu = nullptr;
+    QTimer* TimerLoad = nullptr;
+    QTimer* TimerStart = nullptr;
+    QTimer* TimerSaveXLS = nullptr;
+    GlobalHotKeys* HotKeys = nullptr;
+
+    // Start and end of the window's life.
+    void FormCreate();
+    void FormClose();
+    void FormResize();
+
+    // Menu, tray, service keys.
+    void ComboBoxSourceDataChange();
+    void ComboBoxDevicesChange();
+    void Button3PClick();
+    void ButtonMinimizeClick();
+    void TrayIconClick();
+    void N14Click();
+    void N9Click();
+    void N10Click();
+    void N12Click();
+    void N2Click();
+    void N3Click();
+    void N13startTrayClick();
+    void N14startAutoClick();
+    void N14logerClick();
+    void N1231Click();
+    void N8Click();
+    void N7Click();
+    void N15Click();
+    void N4Click();
+    void ApplicationEventsMessage(int hotKeyId); // the service key combinations
+    void TimerStartTimer();
+    void TimerSaveXLSTimer();
+
+    // Load road.
+    void TimerMenuTimer();
+    void TimerLoadTimer();
+    void GoClick();
+    void OpenDataFile(const QString& path);
+    void WMDropFiles(const QStringList& paths);
+    void ShowBlock(int index);
+    void ComboBox2Change();
+    static int IntervalSeconds(unsigned char code);
+
+    // Presentation.
+    void BuildSeries();
+    void StringGridSelectCell(int col, int row, bool& canSelect);
+    void StringGridFiltrSelectCell(int col, int row, bool& canSelect);
+    void StringGridFiltrMouseDown(Qt::MouseButton button, int x, int y);
+    void ChartMouseMove(int x, int y);
+    void N6Click();
+    void N11Click();
+
+    struct file_atr
+    {
+        QString name;
+        QString drive;
+        QString label;
+    };
+
+    std::vector<std::pair<int, int>> blocks; // (first row, last row) of the master table
+    int selectedBlock = 0;
+    std::vector<file_atr> files; // entries 1 .. fileCount used, as the service lists count
+    int recordCount = 0;
+
+    // How long each phase of the last load took, in nanoseconds, for the benchmark.
+    const std::vector<std::pair<QString, qint64>>& LoadPhaseTimes() const { return loadPhases; }
+
+    // True from the start of a load until its end; a drop meanwhile is refused.
+    bool Loading() const { return loading; }
+    // True while current measurements run ("Стоп" on the read button).
+    bool Measuring() const;
+    // Whether the tables hold pressure in mm Hg: the unit in force when they were filled.
+    bool tableMmHg = false;
+    // Whether the caption names an instrument without pressure.
+    bool InstrumentWithoutPressure() const;
+
+    // Where the settings live; tests point it at a temporary directory before the window is made.
+    static void SetSettingsPathOverride(const QString& path);
+    static QString SettingsPath();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void BuildTopBar();
+    void BuildTables();
+    void BuildServicePanel();
+    void BuildMenus();
+    void BuildTimers();
+    void DriveSearch(bool withLabels);
+    void CompleteBlocks();
+    QString BlockItemText(int index) const;
+    void FillShownAll(bool withPress);
+    void FillShownBlock(int first, int last);
+    void SetProgress(const QString& text);
+    std::vector<LineSeries*> AllSeries() const;
+    void RestorePointSymbols(int point);
+    void EnlargePointSymbols(int point, bool ownColours);
+    void SelectPoint(int point, bool ownColours);
+    bool RefuseDrop();
+
+    std::vector<std::pair<QString, qint64>> loadPhases;
+    bool loading = false;
+    int blockFirstRow = 1; // where the block being split began
+    qint64 readNs = 0;
+    qint64 decodeNs = 0;
+    bool closed = false;
 };
 
 extern TFormMain* FormMain;
-extern const QString version;   // "v1.5.9"
+extern const QString version; // "v1.5.9"
 extern sIni ini;
+extern std::unique_ptr<IniFile> iniFile;
+
+// Loader state shared with the filter and the service panel.
+extern bool openFileFlag;
+extern QString openFilePath;
+extern QStringList logPaths;
+extern int fileCount;
+extern int logCount;
+extern QDateTime rangeDateStart;
+extern QDateTime rangeTimeStart;
+extern QDateTime rangeDateStop;
+extern QDateTime rangeTimeStop;
+
+// Presentation state.
+extern int selectedRow; // -1: no point is enlarged
+extern QString clipLine;
+
+// The program's windows: FormMain, FormRead, FormSetting, FormStatistic, FormFilter, FormGraphSet,
+// Form1, in this order; they live until DestroyMonitorForms.
+void CreateMonitorForms();
+void DestroyMonitorForms();

@@ -1,0 +1,161 @@
+// The load road of the monitor, headless: prints the time of each phase and the peak memory.
+//   monitor-bench LOG [--dump FILE] [--shot FILE]   load LOG as a user would open it
+//   monitor-bench --make-log FILE [RECORDS]         write a log of RECORDS records (524,288 by default)
+#include "Application.h"
+#include "BlocksData.h"
+#include "Chart.h"
+#include "Dialogs.h"
+#include "StringGrid.h"
+#include "main.h"
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMouseEvent>
+#include <QTextStream>
+#include <cstdio>
+#include <sys/resource.h>
+
+namespace {
+constexpr int FullLog = 524288;
+
+long PeakMegabytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024;
+}
+
+// A continuous one-minute recording of all three quantities with gently changing values.
+bool MakeLog(const QString& path, int records)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QByteArray bytes;
+    bytes.reserve(qsizetype(records + 1) * 16);
+    QDateTime at(QDate(2023, 1, 1), QTime(0, 0, 0));
+    for (int i = 0; i < records; ++i, at = at.addSecs(60)) {
+        const int t10 = 150 + (i % 200);
+        const int rh10 = 300 + (i % 500);
+        const int p10 = 990 + (i % 40);
+        const char raw[16] = {0,
+                              char(0x57),
+                              char(at.time().second()),
+                              char(at.time().minute()),
+                              char(at.time().hour()),
+                              char(at.date().day()),
+                              char(at.date().month()),
+                              char(at.date().year() % 100),
+                              char(t10 & 0xFF),
+                              char(t10 >> 8),
+                              char(rh10 & 0xFF),
+                              char(rh10 >> 8),
+                              char(p10 & 0xFF),
+                              char(p10 >> 8),
+                              0,
+                              0};
+        bytes.append(raw, 16);
+    }
+    bytes.append(QByteArray(16, char(0xFF)));
+    return file.write(bytes) == bytes.size();
+}
+
+bool Dump(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const StringGrid* grid = FormMain->StringGrid;
+    std::string line;
+    for (int row = 1; row <= grid->RowCount() - 2; ++row) {
+        line.clear();
+        for (int col = 0; col < grid->ColCount(); ++col) {
+            if (col)
+                line.push_back(';');
+            line.append(grid->CellUtf8(col, row));
+        }
+        line.push_back('\n');
+        file.write(line.data(), qint64(line.size()));
+    }
+    return true;
+}
+
+void Print(const char* phase, qint64 ns)
+{
+    std::printf("%-28s %9.1f ms\n", phase, double(ns) / 1e6);
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    Application app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    if (args.size() >= 2 && args[0] == "--make-log") {
+        const int records = args.size() >= 3 ? args[2].toInt() : FullLog;
+        if (records <= 0 || !MakeLog(args[1], records)) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(args[1]));
+            return 1;
+        }
+        std::printf("wrote %d records to %s\n", records, qPrintable(args[1]));
+        return 0;
+    }
+    if (args.isEmpty() || args[0].startsWith("--")) {
+        std::fprintf(stderr,
+                     "usage: monitor-bench LOG [--dump FILE] [--shot FILE] | --make-log FILE [RECORDS]\n");
+        return 2;
+    }
+    const QString log = args[0];
+    const QString dumpPath = args.indexOf("--dump") >= 0 ? args.value(args.indexOf("--dump") + 1) : QString();
+    const QString shotPath = args.indexOf("--shot") >= 0 ? args.value(args.indexOf("--shot") + 1) : QString();
+
+    Dialogs::SetTestMode(true);
+    TFormMain::SetSettingsPathOverride(QDir::temp().filePath("monitor-bench-qarl64.dip"));
+    CreateMonitorForms();
+    FormMain->N1231->setChecked(true);
+    FormMain->N1231Click();
+    TForm1::SetAnswerHook([](TForm1& dialog) {
+        dialog.ComboBox1->setCurrentIndex(dialog.ComboBox1->count() - 1); // "Все блоки"
+        dialog.Button1Click();
+    });
+    FormMain->show();
+    app.processEvents();
+
+    QElapsedTimer total;
+    total.start();
+    FormMain->OpenDataFile(log);
+    FormMain->TimerLoadTimer();
+    const qint64 loadNs = total.nsecsElapsed();
+    for (const auto& [phase, ns] : FormMain->LoadPhaseTimes())
+        Print(qPrintable(phase), ns);
+
+    QElapsedTimer paint;
+    paint.start();
+    FormMain->Chart->repaint();
+    const qint64 paintNs = paint.nsecsElapsed();
+    Print("first chart paint", paintNs);
+    paint.restart();
+    FormMain->Chart->Invalidate();
+    FormMain->Chart->repaint();
+    Print("chart repaint", paint.nsecsElapsed());
+
+    const QRect plot = FormMain->Chart->PlotRect();
+    QElapsedTimer hover;
+    hover.start();
+    FormMain->ChartMouseMove(plot.center().x(), plot.center().y());
+    FormMain->Chart->repaint();
+    Print("hover over the chart", hover.nsecsElapsed());
+    Print("whole road (load + paint)", loadNs + paintNs);
+    std::printf("%-28s %9d\n", "master rows", FormMain->StringGrid->RowCount() - 2);
+    std::printf("%-28s %9ld MB\n", "peak resident memory", PeakMegabytes());
+
+    if (!dumpPath.isEmpty() && !Dump(dumpPath))
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(dumpPath));
+    if (!shotPath.isEmpty())
+        FormMain->grab().save(shotPath);
+    DestroyMonitorForms();
+    QFile::remove(QDir::temp().filePath("monitor-bench-qarl64.dip"));
+    return 0;
+}

@@ -1,0 +1,33 @@
+// The monitor's seven windows, created in the order the program relies on: the main window loads
+// the settings that every later window reads when it is made.
+#include "BlocksData.h"
+#include "Read.h"
+#include "filter.h"
+#include "graphSet.h"
+#include "main.h"
+#include "setting.h"
+#include "statistic.h"
+
+void CreateMonitorForms()
+{
+    FormMain = new TFormMain;
+    FormRead = new TFormRead;
+    FormSetting = new TFormSetting;
+    FormStatistic = new TFormStatistic;
+    FormFilter = new TFormFilter;
+    FormGraphSet = new TFormGraphSet;
+    Form1 = new TForm1;
+}
+
+void DestroyMonitorForms()
+{
+    delete Form1;
+    delete FormGraphSet;
+    delete FormFilter;
+    delete FormStatistic;
+    delete FormSetting;
+    FormSetting = nullptr;
+    delete FormRead;
+    FormRead = nullptr;
+    delete FormMain;
+}

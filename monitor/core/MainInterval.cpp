@@ -1,0 +1,7 @@
+#include "Encodings.h"
+#include "main.h"
+
+int TFormMain::IntervalSeconds(unsigned char code)
+{
+    return IntervalCodeSeconds(code);
+}

@@ -1,0 +1,272 @@
+// The chart and the shown table: emptying, rebuilding, appearance, column layout and the ties
+// between table rows and chart points.
+#include "Chart.h"
+#include "FormatSettings.h"
+#include "MainRules.h"
+#include "StringGrid.h"
+#include "main.h"
+#include "setting.h"
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <array>
+#include <string>
+
+int selectedRow = -1;
+QString clipLine;
+
+namespace {
+struct SymbolSpec
+{
+    LineSeries* series;
+    int size;
+    int color;
+};
+
+std::array<SymbolSpec, 5> MeasurementSymbols(const TFormMain& f)
+{
+    const sGraphSet& g = ini.graph;
+    return {{{f.SeriesT, g.spt1, g.cpt1},
+             {f.SeriesTtr, g.spttr, g.cpttr},
+             {f.SeriesRH, g.sprh1, g.cprh1},
+             {f.SeriesRHa, g.sprha1, g.cprha1},
+             {f.SeriesP, g.sppr1, g.cppr1}}};
+}
+
+float CellValue(const StringGrid* grid, int col, int row, const FormatSettings& format)
+{
+    return float(format.TryStrToFloat(grid->CellUtf8(col, row)).value_or(0.0));
+}
+
+void ApplyAxisGrid(ChartAxis& axis, bool grid, int gridColor, int every, bool minor, int minorColor,
+                   int minorTicks)
+{
+    axis.grid = grid;
+    axis.gridColor = MainRules::ToColor(gridColor);
+    axis.gridEvery = every;
+    axis.minorGrid = minor;
+    axis.minorGridColor = MainRules::ToColor(minorColor);
+    axis.minorTickCount = minorTicks;
+}
+
+void ApplyAxisTitle(ChartText& title, const QString& name, int color, int size, int style)
+{
+    title.font = MainRules::ToFont(name, size, style);
+    title.color = MainRules::ToColor(color);
+}
+} // namespace
+
+std::vector<LineSeries*> TFormMain::AllSeries() const
+{
+    return {SeriesT,      SeriesRH,     SeriesP,     SeriesRHa,  SeriesTtr,
+            SeriesRHLMax, SeriesRHLMin, SeriesTLMax, SeriesTLMin};
+}
+
+void TFormMain::ClearData()
+{
+    Memo4->clear();
+    for (LineSeries* s : AllSeries())
+        s->Clear();
+    for (::StringGrid* grid : {StringGrid, StringGridFiltr}) {
+        for (int row = 1; row < grid->RowCount(); ++row)
+            grid->ClearRow(row);
+        grid->SetRowCount(2);
+    }
+}
+
+void TFormMain::BuildSeries()
+{
+    const std::vector<LineSeries*> all = AllSeries();
+    for (LineSeries* s : all)
+        s->Clear();
+    const int rows = StringGridFiltr->RowCount();
+    for (LineSeries* s : all)
+        s->Reserve(rows - 1);
+
+    const sGraphSet& g = ini.graph;
+    const QColor ct1 = MainRules::ToColor(g.ct1), cttr = MainRules::ToColor(g.cttr);
+    const QColor crh1 = MainRules::ToColor(g.crh1), crha1 = MainRules::ToColor(g.crha1);
+    const QColor cpr1 = MainRules::ToColor(g.cpr1);
+    const FormatSettings& format = FormatSettings::Current();
+    std::string labelBytes;
+    for (int i = 1; i < rows; ++i) {
+        // The bottom axis shows the date above the time.
+        labelBytes.assign(StringGridFiltr->CellUtf8(1, i));
+        labelBytes.push_back('\r');
+        labelBytes.append(StringGridFiltr->CellUtf8(2, i));
+        const QString label = QString::fromUtf8(labelBytes.data(), qsizetype(labelBytes.size()));
+
+        SeriesT->Add(CellValue(StringGridFiltr, 3, i, format), label, ct1);
+        SeriesTtr->Add(CellValue(StringGridFiltr, 8, i, format), label, cttr);
+        SeriesRH->Add(CellValue(StringGridFiltr, 4, i, format), label, crh1);
+        SeriesRHa->Add(CellValue(StringGridFiltr, 7, i, format), label, crha1);
+        // The shown row's own pressure cell: whatever filled the shown rows (block, filter or a
+        // unit change), it holds the pressure of that very row in the unit the table shows.
+        SeriesP->Add(CellValue(StringGridFiltr, 5, i, format), label, cpr1);
+        SeriesTLMin->Add(ini.limitTMin, label, ct1);
+        SeriesTLMax->Add(ini.limitTMax, label, ct1);
+        SeriesRHLMin->Add(ini.limitRHMin, label, crh1);
+        SeriesRHLMax->Add(ini.limitRHMax, label, crh1);
+    }
+    // The per-point symbols went with the old points; a selection beyond the new data names nothing.
+    if (selectedRow >= SeriesT->Count())
+        selectedRow = -1;
+}
+
+void TFormMain::ApplyGraphSettings()
+{
+    const sGraphSet& g = ini.graph;
+    const bool withPressure = !InstrumentWithoutPressure();
+    SeriesP->SetActive(withPressure);
+    SeriesP->SetShowInLegend(withPressure);
+
+    Chart->LeftAxis().increment = 0.1;
+    Chart->RightAxis().increment = 0.1;
+    Chart->SetPanelColor(MainRules::ToColor(g.cList));
+    Chart->SetBackWallColor(MainRules::ToColor(g.cFon));
+    Chart->Title().font = MainRules::ToFont(g.fNInG, g.hNInG, g.sNInG);
+    Chart->Title().color = MainRules::ToColor(g.cNInG);
+
+    const std::array<LineSeries*, 5> order{SeriesT, SeriesTtr, SeriesRH, SeriesRHa, SeriesP};
+    const std::array<int, 5> lineColors{g.ct1, g.cttr, g.crh1, g.crha1, g.cpr1};
+    const std::array<int, 5> lineWidths{g.st1, g.sttr, g.srh1, g.srha1, g.spr1};
+    const auto symbols = MeasurementSymbols(*this);
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        order[k]->SetColor(MainRules::ToColor(lineColors[k]));
+        order[k]->SetLineWidth(lineWidths[k]);
+        order[k]->SetPointColor(MainRules::ToColor(symbols[k].color));
+        order[k]->SetPointSize(symbols[k].size);
+    }
+
+    if (const auto title = MainRules::ChartTitle(g.SInG, g.NInG, selSeries, selNumber, g.tNInG)) {
+        Chart->Title().lines = QStringList{*title};
+        Chart->Title().visible = true;
+    } else {
+        Chart->Title().visible = false;
+    }
+
+    Chart->SetLegendVisible(g.lVis);
+    if (g.lPos >= 0 && g.lPos <= 3)
+        Chart->SetLegendAlignment(LegendPosition(g.lPos));
+
+    ApplyAxisGrid(Chart->LeftAxis(), g.GridL, g.cGridL, g.GridLDe, g.GridLM, g.cGridLM, g.GridLMCo);
+    ApplyAxisGrid(Chart->RightAxis(), g.GridR, g.cGridR, g.GridRDe, g.GridRM, g.cGridRM, g.GridRMCo);
+    Chart->LeftAxis().title.lines = QStringList{g.nOL};
+    ApplyAxisTitle(Chart->LeftAxis().title, g.fOL, g.cOL, g.hOL, g.sOL);
+    ApplyAxisTitle(Chart->RightAxis().title, g.fOR, g.cOR, g.hOR, g.sOR);
+
+    Chart->LeftAxis().automatic = g.Auto;
+    Chart->RightAxis().automatic = g.Auto;
+    if (!g.Auto) {
+        Chart->LeftAxis().minimum = g.tMin;
+        Chart->LeftAxis().maximum = g.tMax;
+        Chart->RightAxis().minimum = g.rhMin;
+        Chart->RightAxis().maximum = g.rhMax;
+    }
+    Chart->Invalidate();
+    BuildSeries();
+}
+
+bool TFormMain::InstrumentWithoutPressure() const
+{
+    return MainRules::CaptionWithoutPressure(windowTitle());
+}
+
+void TFormMain::LayoutColumns()
+{
+    const bool withoutPressure = InstrumentWithoutPressure();
+    SeriesP->SetActive(!withoutPressure);
+    const int width = MainRules::TableColumnWidth(frameGeometry().width(), withoutPressure);
+    for (::StringGrid* grid : {StringGridFiltr, StringGridFiltrLabel}) {
+        for (int col : {0, 1, 2, 3, 4, 7, 8})
+            grid->SetColWidths(col, width);
+        grid->SetColWidths(5, withoutPressure ? -1 : width);
+    }
+}
+
+void TFormMain::RestorePointSymbols(int point)
+{
+    for (const SymbolSpec& s : MeasurementSymbols(*this))
+        if (point >= 0 && point < s.series->Count())
+            s.series->ResetPointSymbol(point);
+}
+
+void TFormMain::EnlargePointSymbols(int point, bool ownColours)
+{
+    for (const SymbolSpec& s : MeasurementSymbols(*this))
+        if (point >= 0 && point < s.series->Count())
+            s.series->SetPointSymbol(point, s.size + 3,
+                                     ownColours ? MainRules::ToColor(s.color) : QColor(Qt::black));
+}
+
+void TFormMain::SelectPoint(int point, bool ownColours)
+{
+    RestorePointSymbols(selectedRow);
+    EnlargePointSymbols(point, ownColours);
+    selectedRow = point;
+}
+
+void TFormMain::StringGridSelectCell(int, int, bool& canSelect)
+{
+    // The master table always selects whole rows; nothing else to decide.
+    canSelect = true;
+}
+
+void TFormMain::StringGridFiltrSelectCell(int, int row, bool& canSelect)
+{
+    canSelect = true;
+    if (row >= 1)
+        SelectPoint(row - 1, false);
+}
+
+void TFormMain::StringGridFiltrMouseDown(Qt::MouseButton button, int x, int y)
+{
+    const int r = StringGridFiltr->MouseToCell(x, y).row;
+    // A press on the header or below the last row names no data row: nothing to select or copy.
+    if (r < 1)
+        return;
+    StringGridFiltr->SetRow(r);
+    if (StringGridFiltr->Row() < 1)
+        return;
+    clipLine = MainRules::ClipLine(StringGridFiltr->Cells(1, r), StringGridFiltr->Cells(2, r),
+                                   StringGridFiltr->Cells(3, r), StringGridFiltr->Cells(4, r),
+                                   StringGridFiltr->Cells(5, r), tableMmHg);
+    SelectPoint(r - 1, true);
+    if (button == Qt::RightButton)
+        PopupMenuSG->popup(StringGridFiltr->viewport()->mapToGlobal(QPoint(x, y)));
+}
+
+void TFormMain::ChartMouseMove(int x, int y)
+{
+    const QRect plot = Chart->PlotRect();
+    std::vector<QLine> lines;
+    if (x > plot.left() && x < plot.right())
+        lines.emplace_back(x, plot.top(), x, plot.bottom());
+    if (y > plot.top() && y < plot.bottom())
+        lines.emplace_back(plot.left(), y, plot.right(), y);
+    Chart->SetOverlayLines(lines, QPen(Qt::black));
+
+    for (LineSeries* s : {SeriesT, SeriesRH, SeriesP, SeriesRHa, SeriesTtr}) {
+        const int v = s->Clicked(x, y);
+        if (v < 0)
+            continue;
+        if (v < StringGridFiltr->RowCount() - 1)
+            StringGridFiltr->SetRow(v + 1);
+        return;
+    }
+}
+
+void TFormMain::N6Click()
+{
+    const int r = StringGridFiltr->Row();
+    for (LineSeries* s : {SeriesT, SeriesRH})
+        if (r >= 1 && r - 1 < s->Count())
+            s->SetPointSymbol(r - 1, 5, s->PointColor());
+}
+
+void TFormMain::N11Click()
+{
+    const int r = StringGridFiltr->Row();
+    for (LineSeries* s : {SeriesT, SeriesRH, SeriesP})
+        if (r >= 1 && r - 1 < s->Count())
+            s->SetPointSymbol(r - 1, 2, s->PointColor());
+}

@@ -1,0 +1,233 @@
+// The load road: opened, dropped and found logs, the block list and the block choice.
+#include "Chart.h"
+#include "GuiTestSupport.h"
+#include "StringGrid.h"
+#include "setting.h"
+#include <QComboBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QtTest>
+
+using GuiTest::MonitorForms;
+
+namespace {
+const QDateTime start(QDate(2024, 3, 12), QTime(10, 0, 0));
+
+// Two stretches of one-minute records with a gap of an hour between them: two blocks.
+std::vector<GuiTest::Record> TwoBlocks(int first, int second)
+{
+    auto records = GuiTest::Series(first, start, 60);
+    auto more = GuiTest::Series(second, start.addSecs(first * 60 + 3600), 60);
+    for (auto& r : more)
+        r.p10 += 30;
+    records.insert(records.end(), more.begin(), more.end());
+    return records;
+}
+
+QStringList Items(const QComboBox* box)
+{
+    QStringList items;
+    for (int i = 0; i < box->count(); ++i)
+        items << box->itemText(i);
+    return items;
+}
+} // namespace
+
+class TestMainLoad : public QObject
+{
+    Q_OBJECT
+private slots:
+    void loadFillsTablesAndBlockList();
+    void blockChoice_data();
+    void blockChoice();
+    void blockBoxSwitchesBlocks();
+    void lastDroppedFileIsLoaded();
+    void dropRefusedWhileBusy_data();
+    void dropRefusedWhileBusy();
+    void volumesAreReadInOrderEachFileABlock();
+    void everyLoadStartsAfresh();
+    void badFilesLoseNothing_data();
+    void badFilesLoseNothing();
+};
+
+void TestMainLoad::loadFillsTablesAndBlockList()
+{
+    MonitorForms forms;
+    forms.Load(GuiTest::WriteLog(forms.File("data.log"), TwoBlocks(3, 2)));
+    QCOMPARE(FormMain->StringGrid->RowCount(), 7);
+    QCOMPARE(FormMain->StringGrid->Cells(0, 5), QStringLiteral("5"));
+    QCOMPARE(FormMain->StringGrid->Cells(1, 1), QStringLiteral("12.03.2024"));
+    QCOMPARE(FormMain->StringGrid->Cells(2, 1), QStringLiteral("10:00:00"));
+    QCOMPARE(FormMain->StringGrid->Cells(3, 1), QStringLiteral("20"));
+    QCOMPARE(FormMain->StringGrid->Cells(5, 2), QStringLiteral("100,1"));
+    QCOMPARE(FormMain->StringGridFiltr->RowCount(), 6);
+    QCOMPARE(FormMain->SeriesT->Count(), 5);
+    QCOMPARE(FormMain->blocks, (std::vector<std::pair<int, int>>{{1, 3}, {4, 5}}));
+    QCOMPARE(Items(FormMain->ComboBox2),
+             (QStringList{"12.03.2024 10:00:00 - 12.03.2024  10:02:00",
+                          "12.03.2024 11:03:00 - 12.03.2024 11:04:00", "Все блоки"}));
+    QVERIFY(FormMain->Chart->isVisibleTo(FormMain));
+    QVERIFY(!FormMain->ButtonLoadPercent->isVisibleTo(FormMain));
+    QVERIFY(!FormMain->Loading());
+}
+
+void TestMainLoad::blockChoice_data()
+{
+    QTest::addColumn<int>("item");
+    QTest::addColumn<int>("shownRows");
+    QTest::addColumn<QString>("firstNumber");
+    QTest::addColumn<QString>("firstPressure");
+    QTest::addRow("first block") << 0 << 3 << "1"
+                                 << "100";
+    QTest::addRow("second block, renumbered") << 1 << 2 << "1"
+                                              << "103";
+    QTest::addRow("all blocks") << 2 << 5 << "1"
+                                << "100";
+}
+
+void TestMainLoad::blockChoice()
+{
+    QFETCH(int, item);
+    QFETCH(int, shownRows);
+    QFETCH(QString, firstNumber);
+    QFETCH(QString, firstPressure);
+    MonitorForms forms("[Log]\nBlocks=1\n");
+    GuiTest::AnswerBlockChoice(item);
+    forms.Load(GuiTest::WriteLog(forms.File("data.log"), TwoBlocks(3, 2)));
+    QCOMPARE(FormMain->selectedBlock, item);
+    QCOMPARE(FormMain->StringGridFiltr->RowCount(), shownRows + 1);
+    QCOMPARE(FormMain->StringGridFiltr->Cells(0, 1), firstNumber);
+    QCOMPARE(FormMain->StringGridPress->RowCount(), shownRows + 1);
+    QCOMPARE(FormMain->StringGridPress->Cells(0, 1), firstPressure);
+    QCOMPARE(FormMain->StringGridPress->Cells(0, shownRows), FormMain->StringGridFiltr->Cells(5, shownRows));
+    QCOMPARE(FormMain->SeriesP->Count(), shownRows);
+    QVERIFY(FormMain->ComboBox2->isVisibleTo(FormMain));
+    QCOMPARE(Form1->ComboBox1->count(), 0);
+}
+
+void TestMainLoad::blockBoxSwitchesBlocks()
+{
+    MonitorForms forms;
+    forms.Load(GuiTest::WriteLog(forms.File("data.log"), TwoBlocks(3, 2)));
+    FormMain->ComboBox2->setCurrentIndex(1);
+    FormMain->ComboBox2Change();
+    QCOMPARE(FormMain->StringGridFiltr->RowCount(), 3);
+    QCOMPARE(FormMain->StringGridFiltr->Cells(0, 2), QStringLiteral("2"));
+    QCOMPARE(FormMain->StringGridFiltr->Cells(2, 2), QStringLiteral("11:04:00"));
+    QCOMPARE(FormMain->SeriesT->Count(), 2);
+    QVERIFY(FormMain->ComboBox2->isEnabled());
+    FormMain->ComboBox2->setCurrentIndex(2);
+    FormMain->ComboBox2Change();
+    QCOMPARE(FormMain->StringGridFiltr->RowCount(), 6);
+}
+
+void TestMainLoad::lastDroppedFileIsLoaded()
+{
+    MonitorForms forms;
+    QStringList paths;
+    for (int n : {1, 2, 3})
+        paths << GuiTest::WriteLog(forms.File(QString("log%1.log").arg(n)), GuiTest::Series(n, start, 60));
+    FormMain->WMDropFiles(paths);
+    QVERIFY(FormMain->Loading());
+    FormMain->TimerLoadTimer();
+    QCOMPARE(FormMain->StringGrid->RowCount(), 3 + 2);
+    QVERIFY(Dialogs::ShownMessages().isEmpty());
+}
+
+void TestMainLoad::dropRefusedWhileBusy_data()
+{
+    QTest::addColumn<bool>("measuring");
+    QTest::addRow("while a load runs") << false;
+    QTest::addRow("while current measurements run") << true;
+}
+
+void TestMainLoad::dropRefusedWhileBusy()
+{
+    QFETCH(bool, measuring);
+    MonitorForms forms;
+    const QString first = GuiTest::WriteLog(forms.File("first.log"), GuiTest::Series(2, start, 60));
+    const QString second = GuiTest::WriteLog(forms.File("second.log"), GuiTest::Series(5, start, 60));
+    if (measuring)
+        FormMain->ButtonRead->setText(QStringLiteral("Стоп"));
+    else
+        FormMain->OpenDataFile(first);
+    FormMain->WMDropFiles({second});
+    QCOMPARE(Dialogs::ShownMessages().size(), 1);
+    QVERIFY(Dialogs::ShownMessages().first().contains(QStringLiteral("Файл не открыт")));
+    if (measuring) {
+        QVERIFY(!FormMain->TimerLoad->isActive());
+        QCOMPARE(FormMain->StringGrid->RowCount(), 2);
+    } else {
+        FormMain->TimerLoadTimer();
+        QCOMPARE(FormMain->StringGrid->RowCount(), 2 + 2);
+    }
+}
+
+void TestMainLoad::volumesAreReadInOrderEachFileABlock()
+{
+    MonitorForms forms;
+    QDir(forms.dir.path()).mkpath("a");
+    QDir(forms.dir.path()).mkpath("b");
+    GuiTest::WriteLog(forms.File("a/data.log"), GuiTest::Series(3, start, 60));
+    // The second log continues the first in time: only the file boundary separates the blocks.
+    GuiTest::WriteLog(forms.File("b/DATA.LOG"), GuiTest::Series(2, start.addSecs(180), 60));
+    Volumes::SetProvider([&] {
+        return std::vector<Volume>{{forms.File("a"), "ZEF1"}, {forms.File("b"), "ZEF2"}};
+    });
+    FormMain->GoClick();
+    QCOMPARE(FormMain->StringGrid->RowCount(), 3 + 2 + 2);
+    QCOMPARE(FormMain->StringGrid->Cells(0, 4), QStringLiteral("4"));
+    QCOMPARE(FormMain->blocks, (std::vector<std::pair<int, int>>{{1, 3}, {4, 5}}));
+    QCOMPARE(FormMain->MemoFileRes->toPlainText().split('\n').size(), 2);
+    QCOMPARE(logCount, 2);
+}
+
+void TestMainLoad::everyLoadStartsAfresh()
+{
+    MonitorForms forms;
+    forms.Load(GuiTest::WriteLog(forms.File("two.log"), TwoBlocks(3, 2)));
+    QCOMPARE(FormMain->blocks.size(), std::size_t(2));
+    const QDateTime later(QDate(2025, 1, 5), QTime(8, 0, 0));
+    forms.Load(GuiTest::WriteLog(forms.File("one.log"), GuiTest::Series(4, later, 60)));
+    QCOMPARE(FormMain->blocks, (std::vector<std::pair<int, int>>{{1, 4}}));
+    QCOMPARE(FormMain->ComboBox2->count(), 2);
+    QCOMPARE(rangeDateStart.date(), later.date());
+    QCOMPARE(rangeTimeStop.time(), QTime(8, 3, 0));
+}
+
+void TestMainLoad::badFilesLoseNothing_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("rows");
+    QTest::addRow("empty file") << QByteArray() << 0;
+    QTest::addRow("end marker first") << QByteArray(16, char(0xFF)) << 0;
+    QTest::addRow("truncated record")
+        << GuiTest::Encode(GuiTest::Series(2, start, 60), false).left(16 + 9) << 1;
+    QByteArray noise(4096, 0);
+    for (int i = 0; i < noise.size(); ++i)
+        noise[i] = char((i * 2654435761u) >> 13);
+    QTest::addRow("random bytes") << noise << -1;
+}
+
+void TestMainLoad::badFilesLoseNothing()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(int, rows);
+    MonitorForms forms;
+    const QString path = forms.File("bad.log");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    file.close();
+    forms.Load(path);
+    if (rows >= 0)
+        QCOMPARE(FormMain->StringGrid->RowCount(), rows + 2);
+    QVERIFY(!FormMain->Loading());
+    QVERIFY(FormMain->ButtonRead->text() == QStringLiteral("Прочитать"));
+    forms.Load(forms.File("missing.log"));
+    QCOMPARE(FormMain->StringGrid->RowCount(), 2);
+    QVERIFY(!FormMain->Loading());
+}
+
+QTEST_MAIN(TestMainLoad)
+#include "tst_mainLoad.moc"
