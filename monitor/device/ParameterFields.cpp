@@ -1,6 +1,8 @@
 #include "ParameterFields.h"
 #include "Encodings.h"
 #include "FormatSettings.h"
+#include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -92,19 +94,38 @@ const char* const netIntervalItems[] = {"1 минута", "5 минут", "15 м
                                         "1 час",    "5 часов", "10 часа",  "24 часа"};
 constexpr std::int32_t firstNetIntervalCode = 5;
 
-// Far beyond every range, yet small enough that the rounded product converts to 64 bits exactly.
+// Far beyond every range, yet small enough to convert to 64 bits exactly.
 constexpr double rawMagnitudeLimit = 1e15;
 
 std::optional<std::int64_t> IntegerTextToRaw(QStringView text)
 {
+    const QStringView trimmed = text.trimmed();
     bool ok = false;
-    const qlonglong value = text.trimmed().toLongLong(&ok, 10);
-    if (!ok)
+    const qlonglong value = trimmed.toLongLong(&ok, 10);
+    if (ok)
+        return value;
+    // A whole number too long for 64 bits is still a number, just out of every range.
+    static const QRegularExpression wholeNumber(QStringLiteral("^[+-]?[0-9]+$"));
+    if (!wholeNumber.match(trimmed).hasMatch())
         return std::nullopt;
-    return value;
+    const auto limit = static_cast<std::int64_t>(rawMagnitudeLimit);
+    return trimmed.startsWith(QLatin1Char('-')) ? -limit : limit;
 }
 
 } // namespace
+
+QChar FilterTypedKey(KeyFilterKind kind, const QString& text, QChar typed, QChar decimalSeparator)
+{
+    if (kind == KeyFilterKind::None || typed == QLatin1Char('\b') || typed.isDigit())
+        return typed;
+    if (kind == KeyFilterKind::Digits)
+        return {};
+    if (typed == QLatin1Char('-'))
+        return kind == KeyFilterKind::Signed && !text.contains(typed) ? typed : QChar();
+    if (typed == QLatin1Char('.') || typed == QLatin1Char(','))
+        return text.contains(decimalSeparator) ? QChar() : decimalSeparator;
+    return {};
+}
 
 std::span<const ParameterField> TempFields()
 {
@@ -164,12 +185,12 @@ std::optional<std::int64_t> TextToRaw(const ParameterField& field, QStringView t
     if (field.integerText)
         return IntegerTextToRaw(text);
     const std::optional<double> quantity = FormatSettings::Current().TryStrToFloat(text.trimmed());
-    if (!quantity || !std::isfinite(*quantity))
+    if (!quantity || std::isnan(*quantity))
         return std::nullopt;
-    // nearbyint follows the default rounding mode: halves go to the even neighbour.
-    const double raw = std::nearbyint(*quantity * static_cast<double>(field.scale));
-    if (!(std::fabs(raw) < rawMagnitudeLimit))
-        return std::nullopt;
+    // nearbyint follows the default rounding mode: halves go to the even neighbour. Beyond the
+    // limit the value only has to stay out of every range, so it is clamped rather than converted.
+    const double raw = std::clamp(std::nearbyint(*quantity * static_cast<double>(field.scale)),
+                                  -rawMagnitudeLimit, rawMagnitudeLimit);
     return static_cast<std::int64_t>(raw);
 }
 

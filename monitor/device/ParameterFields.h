@@ -15,6 +15,10 @@
 
 enum class KeyFilterKind { None, Digits, Unsigned, Signed };
 
+// The character a number field takes for a typed one: the same, the decimal separator for "." or
+// ",", or QChar() to drop it. Backspace always passes; text already in the field decides the rest.
+QChar FilterTypedKey(KeyFilterKind kind, const QString& text, QChar typed, QChar decimalSeparator);
+
 struct RawRange
 {
     std::int64_t min = 0;
@@ -67,7 +71,7 @@ ParameterDefaults DefaultParameterValues();
 // or the whole number for integer fields.
 QString RawToText(const ParameterField& field, std::int32_t raw);
 // The raw value for a field's text: the quantity times the scale, rounded half to even.
-// nullopt when the text is no number, or so large that no range could hold it.
+// nullopt when the text is no number; values too large for any range come back clamped.
 std::optional<std::int64_t> TextToRaw(const ParameterField& field, QStringView text);
 
 // Outcome of checking fields before a write: what to send, or the one message to report.
