@@ -4,10 +4,14 @@
 // read it directly.
 #include "HidLink.h"
 #include "HidReport.h"
+#include "ParameterFields.h"
 #include <QString>
 #include <QWidget>
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -83,6 +87,146 @@ public:
     void SetDefaultsLog();
     void SetDefaultsWiFi();
     // the owner of the pages adds their components and handlers below
+
+    // Raw defaults of parameters 0 to 27 and the alarm levels, filled by InitParameterDefaults.
+    ParameterDefaults parameterDefaults;
+
+    // "Обшие"
+    QPushButton* ButtonDeviceNumberRead = nullptr;
+    QPushButton* ButtonDeviceNumberWrite = nullptr;
+    QPushButton* ButtonDeviceInit = nullptr;
+    void ButtonDeviceNumberReadClick();
+    void ButtonDeviceNumberWriteClick();
+    void ButtonDeviceInitClick();
+
+    // "Температура"
+    QLineEdit* EditTempOffset = nullptr;
+    QLineEdit* EditTempSlope = nullptr;
+    QLineEdit* EditTempCoeffA1 = nullptr;
+    QLineEdit* EditTempCoeffB1 = nullptr;
+    QLineEdit* EditTempCoeffC1 = nullptr;
+    QLineEdit* EditTempCoeffAlfa1 = nullptr;
+    QPushButton* ButtonTempOffsetRead = nullptr;
+    QPushButton* ButtonTempOffsetWrite = nullptr;
+    QPushButton* ButtonTempSlopeRead = nullptr;
+    QPushButton* ButtonTempSlopeWrite = nullptr;
+    QPushButton* ButtonTempReadAll = nullptr;
+    QPushButton* ButtonTempWriteAll = nullptr;
+    QPushButton* ButtonTempDefault = nullptr;
+    void ButtonTempOffsetReadClick();
+    void ButtonTempOffsetWriteClick();
+    void ButtonTempSlopeReadClick();
+    void ButtonTempSlopeWriteClick();
+    void ButtonTempReadAllClick();
+    void ButtonTempWriteAllClick();
+    void ButtonTempDefaultClick();
+
+    // "Влажность"
+    QLineEdit* EditHumiOffset = nullptr;
+    QLineEdit* EditHumiSlope = nullptr;
+    QLineEdit* EditHumiCoeffA1 = nullptr;
+    QLineEdit* EditHumiCoeffB1 = nullptr;
+    QLineEdit* EditHumiCoeffC1 = nullptr;
+    QLineEdit* EditHumiCoeffAlfa1 = nullptr;
+    QLineEdit* EditHumiCoeffA2 = nullptr;
+    QLineEdit* EditHumiCoeffB2 = nullptr;
+    QLineEdit* EditHumiCoeffC2 = nullptr;
+    QLineEdit* EditHumiCoeffAlfa2 = nullptr;
+    QPushButton* ButtonHumiOffsetRead = nullptr;
+    QPushButton* ButtonHumiOffsetWrite = nullptr;
+    QPushButton* ButtonHumiSlopeRead = nullptr;
+    QPushButton* ButtonHumiSlopeWrite = nullptr;
+    QPushButton* ButtonHumiReadAll = nullptr;
+    QPushButton* ButtonHumiWriteAll = nullptr;
+    QPushButton* ButtonHumiDefault = nullptr;
+    void ButtonHumiOffsetReadClick();
+    void ButtonHumiOffsetWriteClick();
+    void ButtonHumiSlopeReadClick();
+    void ButtonHumiSlopeWriteClick();
+    void ButtonHumiReadAllClick();
+    void ButtonHumiWriteAllClick();
+    void ButtonHumiDefaultClick();
+
+    // "Давление"
+    QLineEdit* EditPressOffset = nullptr;
+    QLineEdit* EditPressSlope = nullptr;
+    QPushButton* ButtonPressOffsetRead = nullptr;
+    QPushButton* ButtonPressOffsetWrite = nullptr;
+    QPushButton* ButtonPressSlopeRead = nullptr;
+    QPushButton* ButtonPressSlopeWrite = nullptr;
+    void ButtonPressOffsetReadClick();
+    void ButtonPressOffsetWriteClick();
+    void ButtonPressSlopeReadClick();
+    void ButtonPressSlopeWriteClick();
+
+    // "Даталоггер"
+    QDateTimeEdit* DateTimePickerTime = nullptr;
+    QDateTimeEdit* DateTimePickerDate = nullptr;
+    QComboBox* ComboBoxLogInterval = nullptr;
+    QListWidget* CheckListBoxOptionsRec = nullptr;   // three checkable items
+    QLineEdit* EditTLimitMin = nullptr;
+    QLineEdit* EditTLimitMax = nullptr;
+    QLineEdit* EditRHLimitMin = nullptr;
+    QLineEdit* EditRHLimitMax = nullptr;
+    QPushButton* ButtonLogDefault = nullptr;
+    QPushButton* ButtonLogReadAll = nullptr;
+    QPushButton* ButtonLogWriteAll = nullptr;
+    QPushButton* ButtonLogMemErase = nullptr;
+    QTimer* TimerDateTime = nullptr;
+    void ButtonLogDefaultClick();
+    void ButtonLogReadAllClick();
+    void ButtonLogWriteAllClick();
+    void ButtonLogMemEraseClick();
+    void TimerDateTimeTimer();
+    void DateTimePickerTimeChange();
+    void DateTimePickerDateChange();
+    void DateTimePickerTimeClick();
+    void DateTimePickerDateClick();
+
+    // "Wi-Fi"
+    QLineEdit* EditDeviceName = nullptr;
+    QLineEdit* EditDeviceGroup = nullptr;
+    QComboBox* ComboBoxWiFiInterval = nullptr;
+    QLineEdit* EditNetName = nullptr;
+    QLineEdit* EditPassw = nullptr;
+    QLineEdit* MaskEditIPAddr = nullptr;
+    QLineEdit* MaskEditMask = nullptr;
+    QLineEdit* MaskEditGateway = nullptr;
+    QPushButton* ButtonWiFiDefault = nullptr;
+    QPushButton* ButtonWiFiReadAll = nullptr;
+    QPushButton* ButtonWiFiWriteAll = nullptr;
+    void ButtonWiFiDefaultClick();
+    void ButtonWiFiReadAllClick();
+    void ButtonWiFiWriteAllClick();
+
+    // The controls that follow the device state, in the order BuildPages made them.
+    const std::vector<QWidget*>& ServiceControls() const { return serviceControls; }
+
+private:
+    void BuildGeneralPage();
+    void BuildTempPage();
+    void BuildHumiPage();
+    void BuildPressPage();
+    void BuildLogPage();
+    void BuildWiFiPage();
+    QLineEdit* AddValueEdit(const char* name, KeyFilterKind filter);
+    QPushButton* AddButton(const char* name, const QString& caption, void (TFormSetting::*handler)());
+    void AddControl(QWidget* control, const char* name);
+    std::vector<QLineEdit*> CreateFieldEdits(std::span<const ParameterField> fields);
+    QLineEdit* FieldEdit(const ParameterField& field) const;
+    void FillDefaults(std::span<const ParameterField> fields);
+    // Each step that talks to the instrument reports its own failure and returns false.
+    bool ReadFields(std::span<const ParameterField> fields);
+    bool ReadInto(std::uint16_t number, std::int32_t& value);
+    bool WriteParams(const std::vector<std::pair<std::uint16_t, std::int32_t>>& params);
+    bool SendAlone(const QString& what);   // a command without a session, already in hidReport
+    void ReadSingle(std::string_view fieldName);
+    void WriteSingle(std::string_view fieldName);
+    void WritePage(std::span<const ParameterField> fields, const char* doneMessage);
+    std::optional<QString> ReadTextParams(std::uint16_t base, int count);
+    void StopFollowingClock();
+
+    std::vector<QWidget*> serviceControls;
 };
 
 extern TFormSetting* FormSetting;
