@@ -4,7 +4,9 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 // intervalCode: low nibble indexes intervalSec, high nibble multiplies (0 counts as 1).
@@ -18,7 +20,12 @@ QByteArray DecodeTextParams(const std::vector<std::int32_t>& values);   // ends 
 
 // Packed IPv4: first number in bits 24-31.
 std::uint32_t PackIPv4(int a, int b, int c, int d);
-// 0 valid, 1 a part is not a whole number, 2 a part is above 255 (or below 0).
+// The four parts of a dotted text: the first three end at a dot (a part without its dot stays empty and
+// leaves the rest alone), the fourth is all that remains; each trimmed of blanks and control characters.
+std::array<QString, 4> SplitIpText(const QString& text);
+// A part as a whole decimal number (an optional sign, digits, within 32 bits); nullopt otherwise.
+std::optional<std::int64_t> ParseIpPart(const QString& part);
+// 0 valid, 1 a part is not a whole number (an empty part included), 2 a part is above 255 (or below 0).
 int CheckIpText(const QString& text);
 
 // PackedDateTime: seconds bits 0-5 ... year modulo 100 in bits 26-31.

@@ -2,11 +2,15 @@
 // The USB HID link: hidapi loaded at run time, handles, one bounded exchange, the write session.
 // Every failure is reported to the caller; a failed exchange never leaves a reply behind.
 #include "HidReport.h"
+#include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <optional>
 #include <utility>
 #include <vector>
+
+struct HidFunctions;
 
 using DeviceHandle = int;
 constexpr DeviceHandle InvalidHandle = -1;
@@ -38,7 +42,20 @@ public:
     // read, and then the report still holds the request.
     bool Exchange(DeviceHandle handle, sHidReport& report);
     QString LastError() const;
+
+    // The bounded wait for a reply, 1000 ms unless changed.
+    void SetReplyTimeoutMs(int milliseconds);
+    int ReplyTimeoutMs() const;
+
+    // Test seams, taking effect at the next Bind(): a function table used instead of the library
+    // (nullptr goes back to the library), and the file name of the library to load.
+    static void SetFunctionsForTest(const HidFunctions* functions);
+    static void SetLibraryNameForTest(const QByteArray& fileName);   // empty: the default name
 };
+
+// The lines the link's owner logs for a failed Bind(), in order: "Failed to load hid.dll" when the
+// library is missing, then "Couldn't find one or more HID entry points" for either failure.
+QStringList BindFailureMessages(HidLink::BindResult result);
 
 // Convenience over Exchange.
 std::optional<std::int32_t> ReadParam(DeviceHandle h, sHidReport& r, std::uint16_t number);

@@ -1,0 +1,318 @@
+#include "HidLink.h"
+#include "HidFunctions.h"
+
+#include <dlfcn.h>
+#include <map>
+
+namespace {
+
+constexpr const char* DefaultLibraryName = "libhidapi-hidraw.so.0";
+constexpr int ReportSize = 10;
+constexpr int ReplySize = ReportSize - 1; // unnumbered input reports arrive without the id byte
+constexpr int MaxDrainedReports = 256;    // bounds the drain against an instrument that never stops sending
+
+struct LinkState
+{
+    void* library = nullptr;
+    HidFunctions functions;
+    bool usable = false;
+    const HidFunctions* testFunctions = nullptr;
+    QByteArray libraryName = DefaultLibraryName;
+    std::map<DeviceHandle, hid_device*> devices;
+    // Handles are never reused, so a handle kept from an earlier scan can never reach another device.
+    DeviceHandle nextHandle = 1;
+    int replyTimeoutMs = 1000;
+    QString lastError;
+};
+
+LinkState& State()
+{
+    static LinkState state;
+    return state;
+}
+
+QString HidErrorText(hid_device* device)
+{
+    const wchar_t* text = State().functions.error ? State().functions.error(device) : nullptr;
+    return text ? QString::fromWCharArray(text) : QStringLiteral("unknown error");
+}
+
+QString HexBytes(const unsigned char* bytes, int count)
+{
+    return QByteArray(reinterpret_cast<const char*>(bytes), count).toHex(' ');
+}
+
+HidFunctions LookUpFunctions(void* library)
+{
+    auto find = [library](auto& slot, const char* name) {
+        slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(dlsym(library, name));
+    };
+    HidFunctions f;
+    find(f.init, "hid_init");
+    find(f.exit, "hid_exit");
+    find(f.enumerate, "hid_enumerate");
+    find(f.freeEnumeration, "hid_free_enumeration");
+    find(f.openPath, "hid_open_path");
+    find(f.write, "hid_write");
+    find(f.readTimeout, "hid_read_timeout");
+    find(f.close, "hid_close");
+    find(f.error, "hid_error");
+    return f;
+}
+
+void UnloadLibrary(LinkState& s)
+{
+    if (s.library)
+        dlclose(s.library);
+    s.library = nullptr;
+    s.functions = HidFunctions{};
+}
+
+} // namespace
+
+HidLink& HidLink::Instance()
+{
+    static HidLink link;
+    return link;
+}
+
+HidLink::BindResult HidLink::Bind()
+{
+    Release();
+    LinkState& s = State();
+    if (s.testFunctions) {
+        s.functions = *s.testFunctions;
+    } else {
+        s.library = dlopen(s.libraryName.constData(), RTLD_NOW | RTLD_LOCAL);
+        if (!s.library) {
+            const char* reason = dlerror();
+            s.lastError =
+                reason ? QString::fromLocal8Bit(reason) : QStringLiteral("cannot load ") + s.libraryName;
+            return BindResult::LibraryMissing;
+        }
+        s.functions = LookUpFunctions(s.library);
+    }
+    if (!s.functions.Complete()) {
+        s.lastError = QStringLiteral("a hidapi function is missing");
+        UnloadLibrary(s);
+        return BindResult::EntryPointMissing;
+    }
+    if (s.functions.init() != 0) {
+        s.lastError = QStringLiteral("hid_init failed");
+        UnloadLibrary(s);
+        return BindResult::LibraryMissing;
+    }
+    s.usable = true;
+    return BindResult::Ok;
+}
+
+void HidLink::Release()
+{
+    LinkState& s = State();
+    if (!s.usable)
+        return;
+    for (auto& [handle, device] : s.devices)
+        s.functions.close(device);
+    s.devices.clear();
+    s.functions.exit();
+    s.usable = false;
+    UnloadLibrary(s);
+}
+
+bool HidLink::Usable() const
+{
+    return State().usable;
+}
+
+std::optional<std::vector<HidInterfaceInfo>> HidLink::Enumerate()
+{
+    LinkState& s = State();
+    if (!s.usable)
+        return std::nullopt;
+    hid_device_info* list = s.functions.enumerate(0, 0);
+    std::vector<HidInterfaceInfo> interfaces;
+    for (const hid_device_info* d = list; d; d = d->next) {
+        HidInterfaceInfo info;
+        info.path = QByteArray(d->path ? d->path : "");
+        info.vendorId = d->vendor_id;
+        info.productId = d->product_id;
+        if (d->serial_number)
+            info.serial = QString::fromWCharArray(d->serial_number);
+        interfaces.push_back(std::move(info));
+    }
+    if (list)
+        s.functions.freeEnumeration(list);
+    return interfaces;
+}
+
+DeviceHandle HidLink::Open(const QByteArray& path)
+{
+    LinkState& s = State();
+    if (!s.usable)
+        return InvalidHandle;
+    hid_device* device = s.functions.openPath(path.constData());
+    if (!device) {
+        s.lastError =
+            QStringLiteral("cannot open %1: %2").arg(QString::fromLocal8Bit(path), HidErrorText(nullptr));
+        return InvalidHandle;
+    }
+    const DeviceHandle handle = s.nextHandle++;
+    s.devices.emplace(handle, device);
+    return handle;
+}
+
+void HidLink::Close(DeviceHandle handle)
+{
+    LinkState& s = State();
+    const auto it = s.devices.find(handle);
+    if (it == s.devices.end())
+        return;
+    s.functions.close(it->second);
+    s.devices.erase(it);
+}
+
+bool HidLink::IsOpen(DeviceHandle handle) const
+{
+    return State().devices.count(handle) != 0;
+}
+
+bool HidLink::Exchange(DeviceHandle handle, sHidReport& report)
+{
+    LinkState& s = State();
+    const auto it = s.usable ? s.devices.find(handle) : s.devices.end();
+    if (it == s.devices.end()) {
+        s.lastError = QStringLiteral("handle %1 is not open").arg(handle);
+        return false;
+    }
+    hid_device* device = it->second;
+
+    // hidraw hands every input report to every open handle of the device, so replies meant for another
+    // handle, or late replies to a timed-out request, wait here and must not be taken for ours.
+    unsigned char scratch[64];
+    for (int i = 0; i < MaxDrainedReports; ++i) {
+        const int pending = s.functions.readTimeout(device, scratch, sizeof scratch, 0);
+        if (pending == 0)
+            break;
+        if (pending < 0) {
+            s.lastError = QStringLiteral("read failed: ") + HidErrorText(device);
+            return false;
+        }
+    }
+
+    unsigned char request[ReportSize];
+    std::copy(report.bytes.begin(), report.bytes.end(), request);
+    request[0] = 0;
+    const int written = s.functions.write(device, request, ReportSize);
+    if (written != ReportSize) {
+        s.lastError = written < 0
+                          ? QStringLiteral("write failed: ") + HidErrorText(device)
+                          : QStringLiteral("write failed: %1 of %2 bytes").arg(written).arg(ReportSize);
+        return false;
+    }
+
+    unsigned char reply[ReplySize];
+    const int received = s.functions.readTimeout(device, reply, ReplySize, s.replyTimeoutMs);
+    if (received == 0) {
+        s.lastError = QStringLiteral("no reply within %1 ms").arg(s.replyTimeoutMs);
+        return false;
+    }
+    if (received < 0) {
+        s.lastError = QStringLiteral("read failed: ") + HidErrorText(device);
+        return false;
+    }
+    if (received != ReplySize) {
+        s.lastError = QStringLiteral("reply of %1 bytes, expected %2: %3")
+                          .arg(received)
+                          .arg(ReplySize)
+                          .arg(HexBytes(reply, received));
+        return false;
+    }
+    report.bytes[0] = 0;
+    std::copy(reply, reply + ReplySize, report.bytes.begin() + 1);
+    return true;
+}
+
+QString HidLink::LastError() const
+{
+    return State().lastError;
+}
+
+void HidLink::SetReplyTimeoutMs(int milliseconds)
+{
+    State().replyTimeoutMs = std::max(0, milliseconds);
+}
+
+int HidLink::ReplyTimeoutMs() const
+{
+    return State().replyTimeoutMs;
+}
+
+void HidLink::SetFunctionsForTest(const HidFunctions* functions)
+{
+    State().testFunctions = functions;
+}
+
+void HidLink::SetLibraryNameForTest(const QByteArray& fileName)
+{
+    State().libraryName = fileName.isEmpty() ? QByteArray(DefaultLibraryName) : fileName;
+}
+
+QStringList BindFailureMessages(HidLink::BindResult result)
+{
+    switch (result) {
+    case HidLink::BindResult::Ok:
+        return {};
+    case HidLink::BindResult::LibraryMissing:
+        return {QStringLiteral("Failed to load hid.dll"),
+                QStringLiteral("Couldn't find one or more HID entry points")};
+    case HidLink::BindResult::EntryPointMissing:
+        return {QStringLiteral("Couldn't find one or more HID entry points")};
+    }
+    return {};
+}
+
+std::optional<std::int32_t> ReadParam(DeviceHandle h, sHidReport& r, std::uint16_t number)
+{
+    BuildReadParamReport(r, number);
+    if (!HidLink::Instance().Exchange(h, r))
+        return std::nullopt;
+    return r.Value();
+}
+
+std::optional<std::int32_t> ReadChannel(DeviceHandle h, sHidReport& r, std::uint8_t channel)
+{
+    BuildMeasureReport(r, channel);
+    if (!HidLink::Instance().Exchange(h, r))
+        return std::nullopt;
+    return r.Value();
+}
+
+bool WriteSession(DeviceHandle h, sHidReport& r,
+                  const std::vector<std::pair<std::uint16_t, std::int32_t>>& params, bool applyNetwork)
+{
+    HidLink& link = HidLink::Instance();
+    BuildWriteOpenReport(r);
+    bool ok = link.Exchange(h, r);
+    for (std::size_t i = 0; ok && i < params.size(); ++i) {
+        BuildWriteParamReport(r, params[i].first, params[i].second);
+        ok = link.Exchange(h, r);
+    }
+    if (!ok) {
+        // The instrument may have opened the session before the failure; an open session would accept
+        // stray writes, so try to close it. The failure stays the result.
+        const QString failure = link.LastError();
+        sHidReport closing = r;
+        BuildWriteCloseReport(closing);
+        link.Exchange(h, closing);
+        State().lastError = failure;
+        return false;
+    }
+    BuildWriteCloseReport(r);
+    if (!link.Exchange(h, r))
+        return false;
+    if (applyNetwork) {
+        BuildApplyNetworkReport(r);
+        return link.Exchange(h, r);
+    }
+    return true;
+}

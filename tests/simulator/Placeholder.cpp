@@ -1,1 +1,0 @@
-namespace platform_placeholder { int unused = 0; }

@@ -1,0 +1,74 @@
+#pragma once
+// The simulated HID bus: the interfaces in enumeration order (instruments and other devices), the
+// handles opened on them, and what each handle sent. Replies go, as with hidraw, to every open handle
+// of the instrument's interface.
+#include "SimInstrument.h"
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct SimInterface
+{
+    std::string path;
+    std::uint16_t vendorId = 0;
+    std::uint16_t productId = 0;
+    std::optional<std::wstring> serial; // nullopt: the serial number cannot be read
+    int instrument = -1;                // index into SimBus::instruments, -1 for other devices
+    bool present = true;                // false once unplugged
+    bool openFails = false;
+};
+
+struct SimHandle
+{
+    int interfaceIndex = -1;
+    bool open = true;
+    std::vector<SimRequest> requests;
+    struct Pending
+    {
+        std::vector<std::uint8_t> bytes;
+        int latencyMs = 0;
+    };
+    std::deque<Pending> input;
+};
+
+class SimBus
+{
+public:
+    // Appends an instrument of the family as the next interface.
+    SimInstrument& AddInstrument(const std::wstring& serial, std::int32_t number,
+                                 std::int32_t seriesDigit = 0, std::uint16_t productId = 0x9912);
+    void AddOtherDevice(std::uint16_t vendorId, std::uint16_t productId, const std::wstring& serial = L"");
+
+    SimInstrument& InstrumentAt(int interfaceIndex);
+    void Unplug(int interfaceIndex);
+
+    // hidapi-like operations on handle ids; -1 for failures.
+    int Open(const std::string& path);
+    void Close(int handle);
+    int Write(int handle, const std::uint8_t* data, std::size_t length);
+    int Read(int handle, std::uint8_t* data, std::size_t length, int timeoutMs);
+
+    int OpenHandleCount() const;
+    // Every request that reached the interface, over all its handles, in order of handle.
+    std::vector<SimRequest> RequestsTo(int interfaceIndex) const;
+
+    std::deque<SimInstrument> instruments; // a deque keeps references stable while instruments are added
+    std::vector<SimInterface> interfaces;
+    std::vector<SimHandle> handles; // the id of a handle is its index
+    int opens = 0;
+    int closes = 0;
+    std::wstring lastError;
+    // Called with the time a reply takes; the drop-in library really waits, tests do not.
+    std::function<void(int)> sleep = [](int) {};
+    // Called around every request with the instrument's state, so the drop-in library can share it
+    // between processes.
+    std::function<void()> beforeRequest = [] {};
+    std::function<void()> afterRequest = [] {};
+
+private:
+    SimHandle* Live(int handle);
+};

@@ -1,0 +1,22 @@
+#pragma once
+// The simulated bus behind the HID link of this process: while it lives, HidLink talks to `bus`
+// instead of the hidapi library. Tests add instruments and other devices to `bus` and read back what
+// was sent, opened and closed.
+#include "HidLink.h"
+#include "SimBus.h"
+
+class SimulatedHid
+{
+public:
+    SimulatedHid();  // installs the table and binds the link
+    ~SimulatedHid(); // releases the link and gives it back to the library
+    SimulatedHid(const SimulatedHid&) = delete;
+    SimulatedHid& operator=(const SimulatedHid&) = delete;
+
+    // The table this simulator installs, for tests that want to break one entry of it.
+    static HidFunctions Functions();
+
+    SimBus bus;
+    int initCalls = 0;
+    int exitCalls = 0;
+};

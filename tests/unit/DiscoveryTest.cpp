@@ -1,0 +1,195 @@
+// Identity of an instrument and the device table of a scan, over the simulated bus.
+#include "DeviceDiscovery.h"
+#include "SimulatedHid.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+int ReadsOf(const SimBus& bus, int interfaceIndex, std::uint16_t param)
+{
+    int n = 0;
+    for (const SimRequest& r : bus.RequestsTo(interfaceIndex))
+        n += r[1] == cmdReadParam && (r[2] | r[3] << 8) == param;
+    return n;
+}
+
+class DiscoveryTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { HidLink::Instance().SetReplyTimeoutMs(20); }
+    void TearDown() override { HidLink::Instance().SetReplyTimeoutMs(1000); }
+
+    ScanResult Scan(const ScanRules& rules = MonitorScanRules) { return ScanDevices(rules, report); }
+
+    SimulatedHid sim;
+    sHidReport report;
+};
+
+TEST(DiscoveryHexDigitTest, DigitsAndOtherCharacters)
+{
+    const std::pair<char, int> cases[] = {{'0', 0},  {'9', 9},  {'A', 10}, {'F', 15},
+                                          {'a', 97}, {'G', 71}, {'\0', 0}, {'\xC0', 192}};
+    for (const auto& [c, value] : cases)
+        EXPECT_EQ(HexDigitValue(c), value) << "character " << int(static_cast<unsigned char>(c));
+}
+
+struct IdentityCase
+{
+    const char* name;
+    const wchar_t* serial;
+    std::int32_t seriesDigit;
+    std::int32_t number;
+    std::uint16_t series;
+    const char* numberText;
+};
+
+class DiscoveryIdentityTest : public DiscoveryTest, public ::testing::WithParamInterface<IdentityCase>
+{
+};
+
+TEST_P(DiscoveryIdentityTest, SeriesAndNumber)
+{
+    const IdentityCase& c = GetParam();
+    sim.bus.AddInstrument(c.serial, c.number, c.seriesDigit);
+    const ScanResult scan = Scan();
+    ASSERT_EQ(scan.table.size(), 1u);
+    EXPECT_EQ(scan.table[0].series, c.series);
+    EXPECT_EQ(scan.table[0].number.toStdString(), c.numberText);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Identities, DiscoveryIdentityTest,
+    ::testing::Values(IdentityCase{"DigitExtendsSeries", L"1A0042", 1, 1234, 261, "1234"},
+                      IdentityCase{"DigitZeroKeepsSeries", L"1A0042", 0, 1234, 26, "1234"},
+                      IdentityCase{"DigitTenKeepsSeries", L"1A0042", 10, 1234, 26, "1234"},
+                      IdentityCase{"NegativeDigitIsLargeUnsigned", L"1A0042", -1, 1234, 26, "1234"},
+                      IdentityCase{"LowerCaseIsNoHexDigit", L"1a0042", 0, 1234, 113, "1234"},
+                      IdentityCase{"OneCharacterSerial", L"2", 0, 7, 32, "7"},
+                      IdentityCase{"NonAsciiBecomesQuestionMark", L"\u0416C", 0, 7, (63 << 4) | 12, "7"},
+                      IdentityCase{"NegativeNumberIsSignedText", L"28", 0, -5, 40, "-5"}),
+    [](const ::testing::TestParamInfo<IdentityCase>& info) { return std::string(info.param.name); });
+
+TEST(DiscoveryNumberTest, NumberAbove65535IsReadAgainWithinTheBound)
+{
+    sHidReport report;
+    struct Case
+    {
+        int largeReads;
+        ScanRules rules;
+        int expectedReads;
+        const char* number;
+    };
+    const Case cases[] = {
+        {2, MonitorScanRules, 3, "1234"},
+        {10, MonitorScanRules, 5, "66770"}, // still starting after 5 reads: the last value stands
+        {10, ConfiguratorScanRules, 11, "1234"},
+    };
+    for (const Case& c : cases) {
+        SimulatedHid fresh;
+        fresh.bus.AddInstrument(L"1A0042", 1234, 1).largeNumberReads = c.largeReads;
+        const ScanResult scan = ScanDevices(c.rules, report);
+        ASSERT_EQ(scan.table.size(), 1u);
+        EXPECT_EQ(scan.table[0].number.toStdString(), c.number) << c.largeReads << " slow reads";
+        EXPECT_EQ(ReadsOf(fresh.bus, 0, parDeviceNumber), c.expectedReads) << c.largeReads << " slow reads";
+        CloseTable(scan.table);
+    }
+}
+
+TEST_F(DiscoveryTest, InstrumentBehindOtherDevicesFoldsIntoOneEntry)
+{
+    sim.bus.AddOtherDevice(0x046d, 0xc31c);
+    sim.bus.AddOtherDevice(0x0483, 0x5740); // the maker's, but not of the family
+    sim.bus.AddOtherDevice(0x1234, 0x9912);
+    sim.bus.AddInstrument(L"1A0042", 1234, 1);
+
+    const ScanResult scan = Scan();
+    ASSERT_EQ(scan.table.size(), 1u);
+    EXPECT_EQ(sim.bus.opens, 4) << "found once by each call from index 0 to 3";
+    EXPECT_EQ(sim.bus.OpenHandleCount(), 1) << "the three earlier handles are closed";
+    EXPECT_TRUE(HidLink::Instance().IsOpen(scan.table[0].handle));
+    EXPECT_EQ(sim.bus.handles.back().open, true) << "the entry holds the last find";
+}
+
+TEST_F(DiscoveryTest, TwoInstrumentsAndEqualNeighbours)
+{
+    sim.bus.AddInstrument(L"1A0042", 1234, 1);
+    sim.bus.AddInstrument(L"1C0007", 5678, 0, 0x3257);
+    sim.bus.AddInstrument(L"1C0008", 5678, 0); // same identity as its neighbour: folds into it
+
+    const ScanResult scan = Scan();
+    ASSERT_EQ(scan.table.size(), 2u);
+    EXPECT_EQ(scan.table[0].series, 261);
+    EXPECT_EQ(scan.table[1].series, 28);
+    EXPECT_EQ(scan.table[1].number, "5678");
+    EXPECT_EQ(sim.bus.OpenHandleCount(), 2);
+    CloseTable(scan.table);
+    EXPECT_EQ(sim.bus.OpenHandleCount(), 0);
+}
+
+TEST_F(DiscoveryTest, UnidentifiableInstrumentIsSkippedNotConfused)
+{
+    sim.bus.AddInstrument(L"1A0042", 1234, 1);
+    sim.bus.AddInstrument(L"1C0099", 99, 0).mute = true;
+    sim.bus.AddInstrument(L"1C0098", 98, 0);
+    sim.bus.interfaces.back().serial.reset();
+    sim.bus.AddInstrument(L"1A0043", 4321, 0);
+
+    const ScanResult scan = Scan();
+    ASSERT_EQ(scan.table.size(), 2u);
+    EXPECT_EQ(scan.table[0].number, "1234");
+    EXPECT_EQ(scan.table[1].series, 26);
+    EXPECT_EQ(scan.table[1].number, "4321");
+    EXPECT_EQ(scan.notes.size(), 2) << scan.notes.join('\n').toStdString();
+    int mutedOpens = 0;
+    for (const SimHandle& h : sim.bus.handles)
+        mutedOpens += h.interfaceIndex == 1;
+    EXPECT_EQ(mutedOpens, 1) << "a mute instrument costs one wait per scan, not one per call";
+    EXPECT_EQ(sim.bus.OpenHandleCount(), 2) << "the passed-over instruments are closed";
+}
+
+TEST_F(DiscoveryTest, ConfiguratorLeavesOutLaterLargeNumbers)
+{
+    sim.bus.AddInstrument(L"1A0042", 70000, 1);
+    sim.bus.AddInstrument(L"1C0007", 65535, 0);
+    sim.bus.AddInstrument(L"1C0008", 65534, 0);
+
+    const ScanResult configurator = Scan(ConfiguratorScanRules);
+    ASSERT_EQ(configurator.table.size(), 2u);
+    EXPECT_EQ(configurator.table[0].number, "70000") << "the first instrument is listed whatever its number";
+    EXPECT_EQ(configurator.table[1].number, "65534");
+    EXPECT_EQ(sim.bus.OpenHandleCount(), 2);
+
+    const ScanResult monitor = Scan(MonitorScanRules);
+    EXPECT_EQ(monitor.table.size(), 3u);
+    CloseTable(configurator.table);
+    CloseTable(monitor.table);
+    EXPECT_EQ(sim.bus.OpenHandleCount(), 0);
+}
+
+TEST_F(DiscoveryTest, NewTableReplacesOldWithoutLeaks)
+{
+    sim.bus.AddInstrument(L"1A0042", 1234, 1);
+    sim.bus.AddInstrument(L"1C0007", 5678, 0);
+    const ScanResult first = Scan();
+    sim.bus.Unplug(0);
+    const ScanResult second = Scan();
+    ASSERT_EQ(second.table.size(), 1u);
+    EXPECT_EQ(second.table[0].number, "5678");
+    EXPECT_NE(second.table[0].handle, first.table[1].handle) << "every scan opens anew";
+
+    CloseTable(first.table, second.table);
+    EXPECT_EQ(sim.bus.OpenHandleCount(), 1);
+    EXPECT_TRUE(HidLink::Instance().IsOpen(second.table[0].handle));
+}
+
+TEST_F(DiscoveryTest, NothingWithoutUsableLink)
+{
+    sim.bus.AddInstrument(L"1A0042", 1234, 1);
+    HidLink::Instance().Release();
+    EXPECT_EQ(OpenNextDevice(0, MonitorNumberReads, report).status, ProbeResult::Status::NoneLeft);
+    EXPECT_TRUE(Scan().table.empty());
+    EXPECT_EQ(sim.bus.opens, 0);
+}
+
+} // namespace

@@ -1,0 +1,253 @@
+// The HID link against the simulated bus: what reaches the wire, and every way an exchange can fail.
+#include "HidFunctions.h"
+#include "HidLink.h"
+#include "SimulatedHid.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+SimRequest Request(std::initializer_list<std::uint8_t> bytes)
+{
+    SimRequest r{};
+    std::copy(bytes.begin(), bytes.end(), r.begin());
+    return r;
+}
+
+class ProtocolLinkTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        link.SetReplyTimeoutMs(20);
+        instrument = &sim.bus.AddInstrument(L"1A0042", 1234, 1);
+        handle = link.Open(sim.bus.interfaces[0].path.c_str());
+        ASSERT_NE(handle, InvalidHandle);
+    }
+    void TearDown() override { link.SetReplyTimeoutMs(1000); }
+
+    SimulatedHid sim;
+    HidLink& link = HidLink::Instance();
+    SimInstrument* instrument = nullptr;
+    DeviceHandle handle = InvalidHandle;
+    sHidReport report;
+};
+
+TEST_F(ProtocolLinkTest, ExchangeWritesTenBytesAndReadsReplyBehindReportId)
+{
+    report.bytes = {0x77, 0, 0, 0, 0, 0xAA, 0xBB, 0xCC, 0xDD, 0xEE};
+    EXPECT_EQ(ReadParam(handle, report, 300), 0);
+    ASSERT_EQ(sim.bus.handles[0].requests.size(), 1u);
+    EXPECT_EQ(sim.bus.handles[0].requests[0], Request({0, 5, 0x2C, 0x01, 0, 0xAA, 0xBB, 0xCC, 0xDD, 0xEE}))
+        << "report id 0 on the wire, whatever the buffer held";
+
+    EXPECT_EQ(ReadParam(handle, report, parDeviceNumber), 1234);
+    EXPECT_EQ(report.bytes[0], 0);
+    EXPECT_EQ(report.bytes[1], cmdReadParam);
+}
+
+TEST(ProtocolExchangeTest, FailuresLeaveRequestAndSayWhy)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(SimBus&, SimInstrument&)> fault;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"mute instrument", [](SimBus&, SimInstrument& i) { i.mute = true; }, "no reply within 20 ms"},
+        {"short reply", [](SimBus&, SimInstrument& i) { i.shortReplyBytes = 4; },
+         "reply of 4 bytes, expected 9: 05 d2 04 00"},
+        {"reply slower than the wait", [](SimBus&, SimInstrument& i) { i.latencyMs = 50; },
+         "no reply within 20 ms"},
+        {"unplugged before the exchange", [](SimBus& bus, SimInstrument&) { bus.Unplug(0); },
+         "read failed: device unplugged"},
+    };
+    HidLink& link = HidLink::Instance();
+    link.SetReplyTimeoutMs(20);
+    for (const Case& c : cases) {
+        SimulatedHid sim;
+        SimInstrument& instrument = sim.bus.AddInstrument(L"1A0042", 1234, 1);
+        const DeviceHandle h = link.Open(sim.bus.interfaces[0].path.c_str());
+        c.fault(sim.bus, instrument);
+        sHidReport report;
+        report.bytes = {0, 0, 0, 0, 0, 0, 0x11, 0x22, 0x33, 0x44};
+        BuildReadParamReport(report, parDeviceNumber);
+        const auto request = report.bytes;
+        EXPECT_FALSE(link.Exchange(h, report)) << c.name;
+        EXPECT_EQ(report.bytes, request) << c.name << ": a failed exchange must not leave a reply";
+        EXPECT_EQ(link.LastError().toStdString(), c.error) << c.name;
+    }
+    link.SetReplyTimeoutMs(1000);
+}
+
+TEST_F(ProtocolLinkTest, UnplugBetweenWriteAndReadFails)
+{
+    sim.bus.afterRequest = [&] { sim.bus.Unplug(0); };
+    BuildReadParamReport(report, parDeviceNumber);
+    const auto request = report.bytes;
+    EXPECT_FALSE(link.Exchange(handle, report));
+    EXPECT_EQ(report.bytes, request);
+    EXPECT_TRUE(link.LastError().startsWith("read failed")) << link.LastError().toStdString();
+    EXPECT_FALSE(ReadParam(handle, report, parDeviceNumber)) << "the handle stays dead";
+}
+
+TEST_F(ProtocolLinkTest, InvalidOrClosedHandleNeverReachesHidapi)
+{
+    static int calls;
+    calls = 0;
+    HidFunctions counting = SimulatedHid::Functions();
+    counting.write = [](hid_device*, const unsigned char*, size_t) { return ++calls, -1; };
+    counting.readTimeout = [](hid_device*, unsigned char*, size_t, int) { return ++calls, -1; };
+    HidLink::SetFunctionsForTest(&counting);
+    ASSERT_EQ(link.Bind(), HidLink::BindResult::Ok);
+    const DeviceHandle h = link.Open(sim.bus.interfaces[0].path.c_str());
+    link.Close(h);
+
+    for (DeviceHandle dead : {InvalidHandle, h, h + 1000}) {
+        report.bytes.fill(0x5A);
+        BuildReadParamReport(report, parDeviceNumber);
+        const auto request = report.bytes;
+        EXPECT_FALSE(link.Exchange(dead, report));
+        EXPECT_EQ(report.bytes, request);
+    }
+    EXPECT_EQ(calls, 0);
+}
+
+TEST_F(ProtocolLinkTest, RepliesForOtherHandlesAndLateRepliesAreDrained)
+{
+    // hidraw copies each reply to every open handle of the device.
+    const DeviceHandle second = link.Open(sim.bus.interfaces[0].path.c_str());
+    EXPECT_EQ(ReadParam(handle, report, parDeviceNumber), 1234);
+    EXPECT_EQ(ReadParam(second, report, parSeriesDigit), 1) << "the copy of the first reply is not ours";
+
+    instrument->latencyMs = 50;
+    EXPECT_FALSE(ReadParam(handle, report, parDeviceNumber));
+    instrument->latencyMs = 0;
+    EXPECT_EQ(ReadParam(handle, report, parSeriesDigit), 1) << "the late reply to parameter 0 is not ours";
+}
+
+TEST_F(ProtocolLinkTest, WriteSessionOrderAndGuards)
+{
+    ASSERT_TRUE(WriteSession(handle, report, {{parLogInterval, 7}, {parTLimitMin, -4391}}, true));
+    const auto& sent = sim.bus.handles[0].requests;
+    ASSERT_EQ(sent.size(), 5u);
+    EXPECT_EQ(sent[0][1], cmdWriteOpen);
+    EXPECT_EQ(sent[0][2] | sent[0][3] << 8 | sent[0][4] << 16 | std::uint32_t(sent[0][5]) << 24,
+              WriteOpenGuard);
+    EXPECT_EQ(sent[1], Request({0, 6, 30, 0, 7, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(sent[2], Request({0, 6, 39, 0, 0xD9, 0xEE, 0xFF, 0xFF, 0, 0}));
+    EXPECT_EQ(sent[3][1], cmdWriteClose);
+    EXPECT_EQ(sent[3][2] | sent[3][3] << 8 | sent[3][4] << 16 | std::uint32_t(sent[3][5]) << 24,
+              WriteCloseGuard);
+    EXPECT_EQ(sent[4][1], cmdApplyNetwork);
+
+    EXPECT_TRUE(instrument->refusals.empty());
+    EXPECT_EQ(instrument->Param(parLogInterval), 7);
+    EXPECT_EQ(instrument->Param(parTLimitMin), -4391);
+    EXPECT_FALSE(instrument->sessionOpen);
+    EXPECT_EQ(instrument->applyNetworkCount, 1);
+}
+
+TEST_F(ProtocolLinkTest, WriteOutsideSessionIsRefused)
+{
+    BuildWriteParamReport(report, parLogInterval, 9);
+    ASSERT_TRUE(link.Exchange(handle, report));
+    EXPECT_EQ(instrument->Param(parLogInterval), 5);
+    ASSERT_EQ(instrument->refusals.size(), 1u);
+    EXPECT_EQ(instrument->refusals[0].param, parLogInterval);
+}
+
+TEST_F(ProtocolLinkTest, FailedSessionStopsAndTriesToClose)
+{
+    int requests = 0;
+    sim.bus.afterRequest = [&] {
+        if (++requests == 2)
+            instrument->mute = true; // the first parameter is taken, its reply is lost from then on
+    };
+    EXPECT_FALSE(WriteSession(handle, report, {{30, 1}, {31, 2}, {62, 3}}));
+    EXPECT_EQ(link.LastError().toStdString(), "no reply within 20 ms");
+    const auto& sent = sim.bus.handles[0].requests;
+    ASSERT_EQ(sent.size(), 4u) << "no parameter after the failed one, then one close";
+    EXPECT_EQ(sent[2], Request({0, 6, 31, 0, 2, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(sent[3][1], cmdWriteClose);
+}
+
+TEST(ProtocolBindTest, MissingLibraryOrEntryPoint)
+{
+    HidLink& link = HidLink::Instance();
+    HidLink::SetLibraryNameForTest("libzef-no-such-library.so.0");
+    EXPECT_EQ(link.Bind(), HidLink::BindResult::LibraryMissing);
+    HidLink::SetLibraryNameForTest({});
+    EXPECT_FALSE(link.Usable());
+    EXPECT_EQ(BindFailureMessages(HidLink::BindResult::LibraryMissing),
+              QStringList({"Failed to load hid.dll", "Couldn't find one or more HID entry points"}));
+
+    SimulatedHid sim;
+    sim.bus.AddInstrument(L"1A0042", 1234, 1);
+    HidFunctions broken = SimulatedHid::Functions();
+    broken.readTimeout = nullptr;
+    HidLink::SetFunctionsForTest(&broken);
+    EXPECT_EQ(link.Bind(), HidLink::BindResult::EntryPointMissing);
+    EXPECT_EQ(BindFailureMessages(HidLink::BindResult::EntryPointMissing),
+              QStringList({"Couldn't find one or more HID entry points"}));
+    EXPECT_FALSE(link.Usable());
+    EXPECT_FALSE(link.Enumerate());
+    EXPECT_EQ(link.Open(sim.bus.interfaces[0].path.c_str()), InvalidHandle);
+    EXPECT_EQ(sim.bus.opens, 0);
+    EXPECT_EQ(sim.initCalls, 1) << "only the bind of the complete table initialised hidapi";
+}
+
+TEST(ProtocolBindTest, ReleaseClosesEveryHandle)
+{
+    SimulatedHid sim;
+    sim.bus.AddInstrument(L"1A0042", 1234, 1);
+    HidLink& link = HidLink::Instance();
+    const auto interfaces = link.Enumerate();
+    ASSERT_TRUE(interfaces);
+    ASSERT_EQ(interfaces->size(), 1u);
+    EXPECT_EQ((*interfaces)[0].serial, QString("1A0042"));
+    const DeviceHandle a = link.Open((*interfaces)[0].path);
+    link.Open((*interfaces)[0].path);
+    EXPECT_EQ(sim.bus.OpenHandleCount(), 2);
+    link.Release();
+    EXPECT_EQ(sim.bus.OpenHandleCount(), 0);
+    EXPECT_EQ(sim.exitCalls, 1);
+    EXPECT_FALSE(link.IsOpen(a));
+}
+
+// The drop-in library as a program would load it, with the default scenario and a state file.
+TEST(ProtocolDropInTest, LoadsAndSharesStateThroughFile)
+{
+    QTemporaryDir dir;
+    const std::string state = dir.filePath("state").toStdString();
+    setenv("ZEF_SIM_SCENARIO", ZEF_SIM_DEFAULT_SCENARIO, 1);
+    setenv("ZEF_SIM_STATE", state.c_str(), 1);
+    HidLink& link = HidLink::Instance();
+    HidLink::SetLibraryNameForTest(ZEF_SIM_DROPIN_LIBRARY);
+    ASSERT_EQ(link.Bind(), HidLink::BindResult::Ok) << link.LastError().toStdString();
+
+    const auto interfaces = link.Enumerate();
+    ASSERT_TRUE(interfaces);
+    ASSERT_EQ(interfaces->size(), 3u);
+    const DeviceHandle h = link.Open((*interfaces)[1].path);
+    sHidReport report;
+    EXPECT_EQ(ReadParam(h, report, parDeviceNumber), 1234);
+    EXPECT_TRUE(WriteSession(h, report, {{parLogInterval, 8}}));
+    link.Release();
+    HidLink::SetLibraryNameForTest({});
+    unsetenv("ZEF_SIM_SCENARIO");
+    unsetenv("ZEF_SIM_STATE");
+
+    std::ifstream in(state);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(text.str().find("param 30 8\n"), std::string::npos) << text.str().substr(0, 400);
+}
+
+} // namespace

@@ -1,0 +1,162 @@
+// The simulated instrument itself: tests of the programs lean on it, so its clock, log, session
+// bookkeeping, scenario files and shared state must be right.
+#include "SimScenario.h"
+#include "SimulatedHid.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+SimRequest Req(std::initializer_list<std::uint8_t> bytes)
+{
+    SimRequest r{};
+    std::copy(bytes.begin(), bytes.end(), r.begin());
+    return r;
+}
+
+std::int32_t ValueOf(const SimReply& reply)
+{
+    return static_cast<std::int32_t>(std::uint32_t(reply[1]) | std::uint32_t(reply[2]) << 8 |
+                                     std::uint32_t(reply[3]) << 16 | std::uint32_t(reply[4]) << 24);
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TEST(SimulatorInstrumentTest, ClockRunsFromTheTimeItWasSet)
+{
+    SimInstrument inst;
+    std::int64_t pc = SimCivilSeconds(2030, 6, 1, 12, 0, 0);
+    inst.now = [&] { return pc; };
+    inst.Respond(Req({0, cmdSetClock, 3, 5, 9, 7, 7, 1, 24}));
+    pc += 70;
+    const auto reply = inst.Respond(Req({0, cmdReadClock}));
+    ASSERT_TRUE(reply);
+    EXPECT_EQ((std::vector<int>(reply->begin() + 1, reply->begin() + 8)),
+              (std::vector<int>{13, 6, 9, 7, 7, 1, 24}))
+        << "09:06:13 on Sunday 7 January 2024";
+
+    inst.Respond(Req({0, cmdSetClock, 0, 0, 24, 1, 1, 13, 24}));
+    EXPECT_EQ(inst.refusals.size(), 1u) << "hour 24 and month 13 are refused, not wrapped";
+}
+
+TEST(SimulatorInstrumentTest, LogMemoryEraseAndMirror)
+{
+    QTemporaryDir dir;
+    SimInstrument inst;
+    inst.logMirrorPath = dir.filePath("data.log").toStdString();
+    inst.channels[chPress].steady = 1003;
+    inst.FillLog(3, 0x15, SimCivilSeconds(2024, 3, 15, 23, 59, 0)); // 1 minute x 1
+
+    EXPECT_EQ(ValueOf(*inst.Respond(Req({0, cmdReadParam, parLogMemUsed}))), 48);
+    const std::string file = ReadFile(inst.logMirrorPath);
+    ASSERT_EQ(file.size(), 4u * 16);
+    const auto byte = [&](int record, int at) { return static_cast<std::uint8_t>(file[16 * record + at]); };
+    EXPECT_EQ(byte(0, 0), 0x10);
+    EXPECT_EQ(byte(0, 1), 0x57) << "interval index 5, temperature, humidity and pressure";
+    EXPECT_EQ((std::vector<int>{byte(1, 2), byte(1, 3), byte(1, 4), byte(1, 5), byte(1, 6), byte(1, 7)}),
+              (std::vector<int>{0, 0, 0, 16, 3, 24}))
+        << "the second record crosses midnight";
+    EXPECT_EQ(byte(0, 12) | byte(0, 13) << 8, 1003);
+    EXPECT_EQ(byte(3, 0) & byte(3, 1) & byte(3, 4), 0xFF) << "end marker";
+
+    inst.Respond(Req({0, cmdEraseLog}));
+    EXPECT_EQ(ValueOf(*inst.Respond(Req({0, cmdReadParam, parLogMemUsed}))), 0);
+    EXPECT_EQ(ReadFile(inst.logMirrorPath).size(), 16u);
+}
+
+TEST(SimulatorInstrumentTest, GuardsAndScriptedFaults)
+{
+    SimInstrument inst(1234, 1);
+    inst.Respond(Req({0, cmdWriteOpen, 1, 2, 3, 4}));
+    EXPECT_FALSE(inst.sessionOpen);
+    ASSERT_EQ(inst.refusals.size(), 1u);
+    EXPECT_EQ(inst.refusals[0].reason, "wrong open guard");
+
+    inst.channels[chTemp].script = {-300, 1200};
+    inst.channels[chTemp].steady = 215;
+    std::vector<std::int32_t> temps;
+    for (int i = 0; i < 3; ++i)
+        temps.push_back(ValueOf(*inst.Respond(Req({0, cmdReadChannel, chTemp}))));
+    EXPECT_EQ(temps, (std::vector<std::int32_t>{-300, 1200, 215}));
+
+    inst.differingReplies = 2;
+    const auto a = ValueOf(*inst.Respond(Req({0, cmdReadParam, 0})));
+    const auto b = ValueOf(*inst.Respond(Req({0, cmdReadParam, 0})));
+    const auto c = ValueOf(*inst.Respond(Req({0, cmdReadParam, 0})));
+    const auto d = ValueOf(*inst.Respond(Req({0, cmdReadParam, 0})));
+    EXPECT_NE(a, b);
+    EXPECT_EQ(c, d);
+    EXPECT_EQ(c, 1234);
+}
+
+TEST(SimulatorScenarioTest, DefaultScenario)
+{
+    std::ifstream in(ZEF_SIM_DEFAULT_SCENARIO);
+    SimBus bus;
+    std::string error;
+    ASSERT_TRUE(LoadScenario(in, bus, error)) << error;
+    ASSERT_EQ(bus.interfaces.size(), 3u);
+    EXPECT_EQ(bus.interfaces[0].instrument, -1);
+    const SimInstrument& first = bus.InstrumentAt(1);
+    EXPECT_EQ(bus.interfaces[1].serial->substr(0, 2), L"1A");
+    EXPECT_EQ(first.Param(parSeriesDigit), 1);
+    EXPECT_EQ(first.Param(parDeviceNumber), 1234);
+    EXPECT_EQ(first.Param(parLogMemUsed), 360 * 16);
+    EXPECT_EQ(bus.interfaces[2].productId, 0x3257);
+    EXPECT_EQ(bus.InstrumentAt(2).Param(parDeviceNumber), 5678);
+    EXPECT_EQ(bus.InstrumentAt(2).log[0][1], 0x67) << "5-minute records with pressure";
+}
+
+TEST(SimulatorScenarioTest, BadLinesAreNamed)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"number = 5\n", "line 1: expected a section or key = value: number = 5"},
+        {"[instrument]\nnumber = five\n", "line 2: unknown key or bad value: number = five"},
+        {"[instrument]\n# fine\nchannel7 = 1\n", "line 3: unknown key or bad value: channel7 = 1"},
+        {"[other]\nlatencyMs = 3\n", "line 2: unknown key or bad value: latencyMs = 3"},
+    };
+    for (const auto& [text, message] : cases) {
+        std::istringstream in(text);
+        SimBus bus;
+        std::string error;
+        EXPECT_FALSE(LoadScenario(in, bus, error)) << text;
+        EXPECT_EQ(error, message);
+    }
+}
+
+TEST(SimulatorScenarioTest, StateSurvivesSaveAndLoad)
+{
+    SimBus writer;
+    SimInstrument& w = writer.AddInstrument(L"1A0042", 1234, 1);
+    w.FillLog(5, 5, SimCivilSeconds(2024, 1, 1, 0, 0, 0));
+    w.SetParam(parNetName, -123456);
+    w.clockOffsetSeconds = -3600;
+    w.sessionOpen = true;
+    std::stringstream state;
+    SaveBusState(state, writer);
+
+    SimBus reader;
+    reader.AddInstrument(L"1A0042", 1, 0);
+    LoadBusState(state, reader);
+    const SimInstrument& r = reader.instruments[0];
+    EXPECT_EQ(r.params, w.params);
+    EXPECT_EQ(r.log, w.log);
+    EXPECT_EQ(r.clockOffsetSeconds, -3600);
+    EXPECT_TRUE(r.sessionOpen);
+
+    std::istringstream garbage("something else\ninstrument 0\nparam 0 5\n");
+    LoadBusState(garbage, reader);
+    EXPECT_EQ(reader.instruments[0].Param(parDeviceNumber), 1234) << "a foreign file leaves the state alone";
+}
+
+} // namespace
