@@ -53,17 +53,8 @@ TFormSetting::TFormSetting(QWidget* parent) : QWidget(parent)
     InitParameterDefaults();
     BuildPages();
     FormCreate();
-    switch (HidLink::Instance().Bind()) {
-    case HidLink::BindResult::Ok:
-        break;
-    case HidLink::BindResult::LibraryMissing:
-        AddLogMessage(QStringLiteral("Failed to load hid.dll"));
-        AddLogMessage(QStringLiteral("Couldn't find one or more HID entry points"));
-        break;
-    case HidLink::BindResult::EntryPointMissing:
-        AddLogMessage(QStringLiteral("Couldn't find one or more HID entry points"));
-        break;
-    }
+    for (const QString& message : BindFailureMessages(HidLink::Instance().Bind()))
+        AddLogMessage(message);
     DisableControls();
     Timer1->start(1000);
     SetDefaultsTemp();
