@@ -66,7 +66,8 @@ void SelectDeviceItem(int k)
 void EnableMainReadControls()
 {
     const bool measuring = FormMain->ButtonRead->text() == QStringLiteral("Стоп");
-    const bool loading = !measuring && !FormMain->ComboBoxDevices->isEnabled();
+    // A load disables both the device box and the menu button until it ends; nothing else does.
+    const bool loading = !measuring && !FormMain->ComboBoxDevices->isEnabled() && !FormMain->Button3P->isEnabled();
     if (loading)
         return;   // the load re-enables everything when it ends
     FormMain->EnableReadControls();
