@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QLine>
 #include <QPen>
+#include <QPointF>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -31,6 +32,7 @@ public:
     void Reserve(int count);
     double Value(int index) const;
     QString Label(int index) const;
+    QColor ValueColor(int index) const;   // the colour given with Add(); invalid when none was
 
     // Appearance
     bool Active() const;
@@ -58,6 +60,8 @@ public:
 
     // Index of the point whose line segment or symbol lies under the pixel, -1 when none.
     int Clicked(int x, int y) const;
+    // Where the point lies in the widget after the last layout; NaN coordinates when it is not drawn.
+    QPointF PointPosition(int index) const;
 
 private:
     friend class Chart;
@@ -72,6 +76,7 @@ struct ChartText
     QFont font{QStringLiteral("Arial"), 8};
     QColor color = Qt::black;
     bool visible = true;
+    Qt::Alignment alignment = Qt::AlignHCenter;
 };
 
 struct ChartAxis
@@ -121,6 +126,7 @@ public:
 
     // Geometry of the last layout, in widget pixels.
     QRect PlotRect() const;           // left/right ends of the horizontal axes, top/bottom of the left axis
+    QRect LegendEntryRect(int seriesIndex) const;   // the clickable entry; empty when not in the legend
 
     // Lines drawn over the plot without redrawing it (the crosshair); empty clears them.
     void SetOverlayLines(const std::vector<QLine>& lines, const QPen& pen = QPen(Qt::black));

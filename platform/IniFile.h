@@ -29,7 +29,21 @@ public:
     QString Error() const { return error; }
 
 private:
+    enum class Encoding {
+        Utf8,
+        Utf8WithBom,
+        Cp1251,
+    };
+
+    qsizetype FindSection(const QString& section) const;                // header line or -1
+    qsizetype FindKey(qsizetype sectionLine, const QString& key) const; // key line or -1
+    qsizetype SectionEnd(qsizetype sectionLine) const;                  // next header or end
+    std::optional<QString> Value(const QString& section, const QString& key) const;
+
     QString path;
     QString error;
-    // implementation state added by the owner of this file
+    QStringList lines; // as read, without line ends; edits replace or insert lines
+    Encoding encoding = Encoding::Utf8;
+    bool crlf = false;
+    bool unreadable = false; // an existing file that could not be read is never overwritten
 };

@@ -3,7 +3,9 @@
 // is the fixed header row, widths/heights of -1 hide a column/row, whole-row selection.
 // Cells live in compact storage (no QString per cell) so 524,288 x 9 cells stay cheap.
 #include <QTableView>
+#include <set>
 #include <string_view>
+#include <vector>
 
 class StringGridModel;
 
@@ -20,7 +22,7 @@ public:
     void SetColCount(int cols);
 
     QString Cells(int col, int row) const;
-    std::string_view CellUtf8(int col, int row) const;   // valid until the cell is changed
+    std::string_view CellUtf8(int col, int row) const;   // valid until the grid is next changed
     void SetCells(int col, int row, const QString& text);
     void SetCellUtf8(int col, int row, std::string_view utf8);
     void ClearRow(int row);
@@ -35,7 +37,14 @@ public:
     void SetRowHeights(int row, int height);  // -1 hides the row; row 0 is the header strip
     void SetDefaultRowHeight(int height);
 
-    int Row() const;              // current row, -1 when none
+    // Fixed rows 1 (default): row 0 is drawn as the column header. 0: row 0 is an ordinary row.
+    // Fixed columns 1: column 0 is drawn in the header's colours (a table of labels and values).
+    int FixedRows() const;
+    void SetFixedRows(int count);
+    int FixedCols() const;
+    void SetFixedCols(int count);
+
+    int Row() const;              // current row, -1 when none (the first data row once focused)
     void SetRow(int row);         // makes it current (fires SelectCell), selects it whole, scrolls to it
     struct Cell { int col; int row; };
     Cell MouseToCell(int x, int y) const;   // {-1,-1} outside any cell
@@ -46,7 +55,27 @@ signals:
     void MouseDown(Qt::MouseButton button, int x, int y);
 
 protected:
-    // implementation details added by the owner of this file
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void keyboardSearch(const QString& search) override;
+
 private:
-    StringGridModel* model = nullptr;
+    bool AllowCurrent(const QModelIndex& index);
+    void ApplyRowHidden(int row);
+    void ApplyColWidth(int col);
+    void ApplyLayout();
+    void ReapplyRowsFrom(int lowestRow);
+    void RememberCurrent();
+    void RestoreCurrent();
+
+    StringGridModel* gridModel = nullptr;   // named apart from QAbstractItemView::model()
+    std::vector<int> colWidths;   // -1: hidden
+    std::set<int> hiddenRows;     // grid rows, the header row included
+    int defaultColWidth = 64;
+    int defaultRowHeight = 24;
+    int headerHeight = 0;         // 0: as the style sizes it
+    int rememberedRow = -1;
+    int rememberedCol = -1;
 };

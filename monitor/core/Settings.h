@@ -167,3 +167,6 @@ void SaveSettings(IniFile& file, const sIni& ini);   // writes every key into th
 // Where "qarl64.dip" lives: beside the program when that directory is writable, otherwise in
 // the user's configuration directory.
 QString SettingsFilePath(const QString& programDir, const QString& userConfigDir);
+
+// The text the main window shows once when the settings could not be saved at close.
+QString SettingsSaveFailureText(const IniFile& file);

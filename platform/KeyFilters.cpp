@@ -1,0 +1,154 @@
+#include "KeyFilters.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <optional>
+
+namespace KeyFilters {
+
+namespace {
+bool IsDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+bool IsPoint(QChar c)
+{
+    return c == QLatin1Char('.') || c == QLatin1Char(',');
+}
+
+// Shared by every decimal field: a point of either kind becomes the locale's separator, once.
+std::optional<Decision> DigitOrSeparator(const QString& text, QChar typed, QChar separator)
+{
+    if (IsDigit(typed) || typed == backspace)
+        return Decision::Passed();
+    if (IsPoint(typed))
+        return text.contains(separator) ? Decision::Dropped() : Decision::ReplacedBy(separator);
+    return std::nullopt;
+}
+
+Decision Decide(Filter filter, const QLineEdit& edit, QChar typed, QChar separator)
+{
+    switch (filter) {
+    case Filter::Digits:
+        return DigitsKeyFilter(typed);
+    case Filter::UnsignedDecimal:
+        return UnsignedDecimalKeyFilter(edit.text(), typed, separator);
+    case Filter::Decimal:
+        return DecimalKeyFilter(edit.text(), typed, separator);
+    case Filter::SignedDecimal:
+        return SignedDecimalKeyFilter(edit.text(), typed, separator);
+    case Filter::Ip:
+        return IpKeyFilter(edit.text(),
+                           edit.hasSelectedText() ? edit.selectionStart() : edit.cursorPosition(), typed);
+    }
+    return Decision::Dropped();
+}
+
+class KeyFilterInstaller : public QObject
+{
+public:
+    KeyFilterInstaller(QLineEdit* edit, Filter filter, QChar separator)
+        : QObject(edit), edit(edit), filter(filter), separator(separator)
+    {
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != edit || event->type() != QEvent::KeyPress)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const QString text = key->text();
+        // Shortcuts, navigation and editing keys other than Backspace are not typed characters.
+        if (text.isEmpty() || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+            return false;
+        if (text.size() == 1 && text[0] != backspace && !text[0].isPrint())
+            return false;
+        if (text.size() == 1) {
+            const Decision decision = Apply(text[0]);
+            return decision.kind != Decision::Pass && decision.kind != Decision::AppendDotThenPass;
+        }
+        // Several characters in one event (an input method): each is judged as if typed alone.
+        for (QChar c : text) {
+            const Decision decision = Apply(c);
+            if (decision.kind == Decision::Pass || decision.kind == Decision::AppendDotThenPass)
+                edit->insert(QString(c));
+        }
+        return true;
+    }
+
+private:
+    // Carries out what the field itself would not: the replacement and the automatic dot.
+    Decision Apply(QChar typed)
+    {
+        const Decision decision = Decide(filter, *edit, typed, separator);
+        if (decision.kind == Decision::Replace)
+            edit->insert(QString(decision.replacement));
+        if (decision.kind == Decision::AppendDotThenPass) {
+            edit->setText(edit->text() + QLatin1Char('.'));
+            edit->end(false);
+        }
+        return decision;
+    }
+
+    QLineEdit* edit;
+    Filter filter;
+    QChar separator;
+};
+} // namespace
+
+Decision DigitsKeyFilter(QChar typed)
+{
+    return IsDigit(typed) || typed == backspace ? Decision::Passed() : Decision::Dropped();
+}
+
+Decision UnsignedDecimalKeyFilter(const QString& text, QChar typed, QChar separator)
+{
+    return DigitOrSeparator(text, typed, separator).value_or(Decision::Dropped());
+}
+
+Decision DecimalKeyFilter(const QString& text, QChar typed, QChar separator)
+{
+    return UnsignedDecimalKeyFilter(text, typed, separator);
+}
+
+Decision SignedDecimalKeyFilter(const QString& text, QChar typed, QChar separator)
+{
+    if (typed == QLatin1Char('-'))
+        return text.contains(QLatin1Char('-')) ? Decision::Dropped() : Decision::Passed();
+    return DigitOrSeparator(text, typed, separator).value_or(Decision::Dropped());
+}
+
+Decision IpKeyFilter(const QString& text, int caret, QChar typed)
+{
+    const bool digit = IsDigit(typed);
+    const bool dot = typed == QLatin1Char('.');
+    if (!digit && !dot && typed != backspace)
+        return Decision::Dropped();
+    if (typed == backspace)
+        return Decision::Passed();
+    const qsizetype lastDot = text.lastIndexOf(QLatin1Char('.'));
+    const qsizetype lastPart = lastDot < 0 ? text.size() : text.size() - lastDot - 1;
+    const qsizetype dots = text.count(QLatin1Char('.'));
+    if (digit && lastPart < 3)
+        return Decision::Passed();
+    if (dot && lastPart <= 3 && dots < 3)
+        return Decision::Passed();
+    if (lastPart == 3 && dots == 3) {
+        // The address looks complete: only an edit inside it may add a character.
+        if (text.size() >= 15 || caret >= text.size())
+            return Decision::Dropped();
+        return Decision::Passed();
+    }
+    if (lastPart == 3 && digit)
+        return {Decision::AppendDotThenPass, {}};
+    return Decision::Dropped();
+}
+
+void Install(QLineEdit* edit, Filter filter, QChar separator)
+{
+    edit->installEventFilter(new KeyFilterInstaller(edit, filter, separator));
+}
+
+} // namespace KeyFilters

@@ -1,0 +1,42 @@
+#pragma once
+// Keystroke filters of the numeric entry fields. Each decides, from the field's text before the
+// key and the typed character, whether the character goes in, goes in as another character or is
+// dropped. They judge typed characters only: text set by the program or pasted is not filtered.
+#include <QChar>
+#include <QString>
+
+class QLineEdit;
+
+namespace KeyFilters {
+
+struct Decision
+{
+    enum Kind { Pass, Replace, Drop, AppendDotThenPass };
+    Kind kind = Pass;
+    QChar replacement; // for Replace
+
+    static Decision Passed() { return {Pass, {}}; }
+    static Decision Dropped() { return {Drop, {}}; }
+    static Decision ReplacedBy(QChar c) { return {Replace, c}; }
+    bool operator==(const Decision&) const = default;
+};
+
+inline constexpr QChar backspace = QChar(0x08);
+
+// Digits and Backspace.
+Decision DigitsKeyFilter(QChar typed);
+// Digits, Backspace, and "." or "," as the one decimal separator.
+Decision UnsignedDecimalKeyFilter(const QString& text, QChar typed, QChar separator);
+// The same as UnsignedDecimalKeyFilter: the interval filter's value fields.
+Decision DecimalKeyFilter(const QString& text, QChar typed, QChar separator);
+// UnsignedDecimalKeyFilter plus one "-" anywhere.
+Decision SignedDecimalKeyFilter(const QString& text, QChar typed, QChar separator);
+// Dotted IPv4 address; caret is the caret position, or the selection start when text is selected.
+Decision IpKeyFilter(const QString& text, int caret, QChar typed);
+
+enum class Filter { Digits, UnsignedDecimal, Decimal, SignedDecimal, Ip };
+
+// Applies the filter to the characters typed into the field, from now on.
+void Install(QLineEdit* edit, Filter filter, QChar separator);
+
+} // namespace KeyFilters

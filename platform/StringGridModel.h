@@ -1,0 +1,124 @@
+#pragma once
+// Private to StringGrid: the cell storage and the item model the view reads it through.
+#include <QAbstractTableModel>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Text cells without a QString (or any heap object) per cell. Each column is a run of fixed-width
+// slots, the width being that of the longest short cell the column has held: a slot is a length
+// byte and the text. Log tables hold nothing but short cells (dates, times, numbers), so a row of
+// nine columns costs about sixty bytes. Cells longer than the widest slot (column titles, labels
+// of the statistics table) live in a side table the slot points to. The slots come in chunks of
+// rows, so a table that grows row by row never copies what it holds and never doubles its memory.
+class StringGridCells
+{
+public:
+    static constexpr int maxInlineLength = 15;
+
+    int RowCount() const { return rows; }
+    int ColCount() const { return static_cast<int>(columns.size()); }
+    void SetRowCount(int count); // new rows are empty
+    void SetColCount(int count); // new columns are empty
+
+    // Outside the grid: reading gives an empty text, writing is ignored.
+    std::string_view Get(int col, int row) const;
+    void Set(int col, int row, std::string_view text);
+    void ClearRow(int row);
+
+    std::size_t MemoryUsed() const; // bytes held
+
+private:
+    static constexpr std::uint8_t overflowMark = 0xFF;
+    static constexpr int chunkShift = 12;
+    static constexpr int chunkRows = 1 << chunkShift;
+
+    // Slots of rows at or beyond the row count are kept zero: a row that comes back is empty.
+    struct Column
+    {
+        int width = 1; // bytes per slot
+        std::vector<std::unique_ptr<char[]>> chunks;
+        char* Slot(int row) const
+        {
+            return chunks[row >> chunkShift].get() + static_cast<std::size_t>(row & (chunkRows - 1)) * width;
+        }
+        std::size_t ChunkBytes() const { return static_cast<std::size_t>(chunkRows) * width; }
+    };
+
+    bool Inside(int col, int row) const { return col >= 0 && col < ColCount() && row >= 0 && row < rows; }
+    void Resize(Column& column, int oldRows, int newRows);
+    void Widen(Column& column, int width);
+    void Release(const char* slot); // frees the side-table entry a slot points to
+    std::uint32_t OverflowIndex(const char* slot) const;
+    void ReleaseRows(Column& column, int first, int last);
+
+    std::vector<Column> columns;
+    int rows = 0;
+    std::vector<std::string> overflow;
+    std::vector<std::uint32_t> freeOverflow;
+};
+
+// The model lags behind the cells on purpose: a load appends half a million rows one at a time,
+// and telling the views about each of them costs far more than the load itself. Changes are
+// collected and published at once when the event loop next runs, at EndUpdate, or before the
+// grid hands out view positions. Until then the views see the row count they were last told.
+class StringGridModel : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    explicit StringGridModel(QObject* parent = nullptr);
+
+    StringGridCells& Cells() { return cells; }
+    const StringGridCells& Cells() const { return cells; }
+
+    // 1: grid row 0 is the header; 0: it is an ordinary row. Column 0 may be drawn as a fixed column.
+    int FixedRows() const { return fixedRows; }
+    void SetFixedRows(int count);
+    bool FixedColumn() const { return fixedColumn; }
+    void SetFixedColumn(bool fixed);
+
+    int ViewRow(int gridRow) const { return gridRow - fixedRows; }
+    int GridRow(int viewRow) const { return viewRow + fixedRows; }
+
+    // Notes of what changed since the views were last told.
+    void RowCountChanged();
+    void CellChanged(int col, int row);
+    void ColCountChanged();
+
+    void BeginUpdate() { ++updateDepth; }
+    void EndUpdate();
+    bool Updating() const { return updateDepth > 0; }
+    bool Published() const { return !pending; }
+    // Tells the views everything; returns false (and tells nothing) inside BeginUpdate/EndUpdate.
+    bool Publish();
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+signals:
+    // After a publication; lowestRow is the first grid row whose view row was (re)created.
+    void RowsPublished(int lowestRow);
+    void Reset();
+
+private:
+    void Schedule();
+    int ViewRowsOf(int gridRows) const { return gridRows > fixedRows ? gridRows - fixedRows : 0; }
+
+    StringGridCells cells;
+    int fixedRows = 1;
+    bool fixedColumn = false;
+    int updateDepth = 0;
+    bool pending = false;   // something to publish
+    bool scheduled = false; // a publication is queued on the event loop
+    bool structureChanged = false;
+    int publishedRows = 0; // view rows the views know
+    int publishedCols = 0;
+    int lowestRowCount = 0; // fewest grid rows since the last publication
+    int dirtyTop = 0, dirtyBottom = -1, dirtyLeft = 0, dirtyRight = -1; // grid coordinates
+};

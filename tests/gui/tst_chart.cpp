@@ -1,0 +1,344 @@
+#include "Chart.h"
+#include <QPainter>
+#include <QSignalSpy>
+#include <QtTest>
+#include <cmath>
+
+namespace {
+
+const QColor LineColor(200, 0, 0);
+const QColor Marker(0, 0, 0);
+
+// A bare chart: no title, legend or right axis, so the plot takes most of the widget.
+struct Fixture
+{
+    Chart chart;
+    LineSeries* series;
+
+    explicit Fixture(const std::vector<double>& values, QSize size = QSize(400, 300))
+    {
+        chart.resize(size);
+        chart.SetLegendVisible(false);
+        chart.RightAxis().visible = false;
+        series = chart.AddSeries(QStringLiteral("Temperature"));
+        series->SetColor(LineColor);
+        for (std::size_t i = 0; i < values.size(); ++i)
+            series->Add(values[i], QStringLiteral("%1").arg(i));
+    }
+};
+
+bool HasColorNear(const QImage& image, QPoint at, int radius, const QColor& color)
+{
+    const QRect area = QRect(at - QPoint(radius, radius), at + QPoint(radius, radius)) & image.rect();
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (image.pixel(x, y) == color.rgb())
+                return true;
+    return false;
+}
+
+QPoint Pixel(const LineSeries* series, int index)
+{
+    return series->PointPosition(index).toPoint();
+}
+
+void SendMouse(QWidget& widget, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held)
+{
+    QMouseEvent event(type, at, widget.mapToGlobal(at), button, held, Qt::NoModifier);
+    QCoreApplication::sendEvent(&widget, &event);
+}
+
+}  // namespace
+
+class ChartTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void pointsSpreadOverThePlot_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addRow("single point") << 1;
+        QTest::addRow("two points") << 2;
+        QTest::addRow("many points") << 1000;
+    }
+
+    void pointsSpreadOverThePlot()
+    {
+        QFETCH(int, count);
+        Fixture f(std::vector<double>(static_cast<std::size_t>(count), 5.0));
+        const QRect plot = f.chart.PlotRect();
+        QVERIFY(plot.width() > 300);
+        if (count == 1) {
+            QVERIFY(std::abs(f.series->PointPosition(0).x() - (plot.left() + plot.right()) / 2.0) <= 0.5);
+            return;
+        }
+        QCOMPARE(qRound(f.series->PointPosition(0).x()), plot.left());
+        QCOMPARE(qRound(f.series->PointPosition(count - 1).x()), plot.right());
+        const double step = f.series->PointPosition(1).x() - f.series->PointPosition(0).x();
+        QVERIFY(std::abs(step - double(plot.width() - 1) / (count - 1)) < 1e-6);
+    }
+
+    void hitTest_data()
+    {
+        QTest::addColumn<int>("index");        // point the pointer is placed relative to
+        QTest::addColumn<QPoint>("offset");
+        QTest::addColumn<bool>("active");
+        QTest::addColumn<int>("expected");
+        QTest::addRow("on a point") << 2 << QPoint(0, 0) << true << 2;
+        QTest::addRow("beside the symbol") << 2 << QPoint(3, -2) << true << 2;
+        QTest::addRow("on the line, nearer the left point") << 1 << QPoint(10, 0) << true << 1;
+        QTest::addRow("off the line between points") << 1 << QPoint(30, 40) << true << -1;
+        QTest::addRow("far above the plot") << 2 << QPoint(0, -400) << true << -1;
+        QTest::addRow("inactive series") << 2 << QPoint(0, 0) << false << -1;
+    }
+
+    void hitTest()
+    {
+        QFETCH(int, index);
+        QFETCH(QPoint, offset);
+        QFETCH(bool, active);
+        QFETCH(int, expected);
+        // A flat run keeps "on the line" exact: the segment from point 1 to 2 is horizontal.
+        Fixture f({0, 10, 10, 0, 10});
+        f.series->SetPointStyle(PointStyle::Circle);
+        const QPoint at = Pixel(f.series, index) + offset;
+        f.series->SetActive(active);
+        QCOMPARE(f.series->Clicked(at.x(), at.y()), expected);
+    }
+
+    void hitTestOnEmptySeries()
+    {
+        Fixture f({});
+        const QPoint centre = f.chart.PlotRect().center();
+        QCOMPARE(f.series->Clicked(centre.x(), centre.y()), -1);
+        QVERIFY(std::isnan(f.series->PointPosition(0).x()));
+    }
+
+    void autoScaleIgnoresInactiveSeries()
+    {
+        Fixture f({0, 10});
+        f.chart.LeftAxis().automatic = true;
+        LineSeries* huge = f.chart.AddSeries(QStringLiteral("Huge"));
+        huge->Add(1000, QStringLiteral("0"));
+        huge->Add(1000, QStringLiteral("1"));
+        huge->SetActive(false);
+        const QRect plot = f.chart.PlotRect();
+        QVERIFY(f.series->PointPosition(1).y() < plot.top() + plot.height() * 0.1);
+
+        huge->SetActive(true);
+        QVERIFY(f.series->PointPosition(1).y() > plot.bottom() - plot.height() * 0.1);
+    }
+
+    void unusableManualRange_data()
+    {
+        QTest::addColumn<double>("minimum");
+        QTest::addColumn<double>("maximum");
+        QTest::addRow("minimum equals maximum") << 5.0 << 5.0;
+        QTest::addRow("minimum above maximum") << 100.0 << -30.0;
+        QTest::addRow("not a number") << std::nan("") << 1.0;
+        QTest::addRow("infinite") << -double(INFINITY) << double(INFINITY);
+        QTest::addRow("tiny span") << 1.0 << 1.0 + 1e-15;
+    }
+
+    void unusableManualRange()
+    {
+        QFETCH(double, minimum);
+        QFETCH(double, maximum);
+        Fixture f({5, 5, 5});
+        ChartAxis& axis = f.chart.LeftAxis();
+        axis.automatic = false;
+        axis.minimum = minimum;
+        axis.maximum = maximum;
+        axis.increment = 0.1;
+        f.chart.Invalidate();
+        const QImage image = f.chart.ToImage(f.chart.size());
+        QVERIFY(!image.isNull());
+        const QPointF at = f.series->PointPosition(1);
+        QVERIFY(std::isfinite(at.x()) && std::isfinite(at.y()));
+    }
+
+    void automaticRangeOfAFlatSeriesIsNotEmpty()
+    {
+        Fixture f({7, 7, 7});
+        const QRect plot = f.chart.PlotRect();
+        const double y = f.series->PointPosition(0).y();
+        QVERIFY(y > plot.top() && y < plot.bottom());
+    }
+
+    void decimationKeepsSingleExtremes()
+    {
+        // Far more points than pixel columns: one high and one low spike must each still reach its pixel.
+        constexpr int count = 300000;
+        std::vector<double> values(count, 0.0);
+        values[123457] = 1;
+        values[234567] = -1;
+        Fixture f(values, QSize(600, 300));
+        ChartAxis& axis = f.chart.LeftAxis();
+        axis.automatic = false;
+        axis.minimum = -1;
+        axis.maximum = 1;
+        f.chart.Invalidate();
+        const QImage image = f.chart.ToImage(f.chart.size());
+        QVERIFY(HasColorNear(image, Pixel(f.series, 123457), 1, LineColor));
+        QVERIFY(HasColorNear(image, Pixel(f.series, 234567), 1, LineColor));
+        QVERIFY(!HasColorNear(image, Pixel(f.series, 200000) - QPoint(0, 40), 3, LineColor));
+    }
+
+    void markedPointIsDrawnWhereSymbolsAreSkipped()
+    {
+        // 2000 points on 400 pixels: too dense for symbols, yet the selected point shows enlarged.
+        Fixture f(std::vector<double>(2000, 5.0));
+        f.series->SetPointStyle(PointStyle::Circle);
+        f.series->SetPointSize(2);
+        f.series->SetPointColor(Qt::green);
+        f.series->SetPointSymbol(1000, 5, Marker);
+        const QImage image = f.chart.ToImage(f.chart.size());
+        QVERIFY(HasColorNear(image, Pixel(f.series, 1000) + QPoint(0, 4), 0, Marker));
+        QVERIFY(!HasColorNear(image, Pixel(f.series, 500), 4, Marker));
+        QVERIFY(!HasColorNear(image, Pixel(f.series, 500), 4, Qt::green));
+
+        f.series->ResetPointSymbol(1000);
+        QVERIFY(!HasColorNear(f.chart.ToImage(f.chart.size()), Pixel(f.series, 1000), 4, Marker));
+    }
+
+    void legendCheckBoxTogglesSeries()
+    {
+        Fixture f({1, 2, 3});
+        f.chart.SetLegendVisible(true);
+        LineSeries* second = f.chart.AddSeries(QStringLiteral("Humidity"));
+        LineSeries* hidden = f.chart.AddSeries(QStringLiteral("Limit"));
+        hidden->SetShowInLegend(false);
+        QSignalSpy spy(&f.chart, &Chart::SeriesActiveChanged);
+
+        const QPoint entry = f.chart.LegendEntryRect(1).center();
+        QTest::mouseClick(&f.chart, Qt::LeftButton, Qt::NoModifier, entry);
+        QVERIFY(!second->Active());
+        QTest::mouseClick(&f.chart, Qt::LeftButton, Qt::NoModifier, entry);
+        QVERIFY(second->Active());
+        QCOMPARE(spy.count(), 2);
+        QCOMPARE(spy.at(0), (QList<QVariant>{1, false}));
+        QCOMPARE(spy.at(1), (QList<QVariant>{1, true}));
+        QVERIFY(f.chart.LegendEntryRect(2).isEmpty());
+
+        f.chart.SetLegendVisible(false);
+        QVERIFY(f.chart.LegendEntryRect(0).isEmpty());
+    }
+
+    void rightDragPansHorizontally()
+    {
+        Fixture f(std::vector<double>(100, 5.0));
+        QSignalSpy moves(&f.chart, &Chart::ChartMouseMove);
+        const QPoint before = Pixel(f.series, 10);
+        const QPoint start = f.chart.PlotRect().center();
+        SendMouse(f.chart, QEvent::MouseButtonPress, start, Qt::RightButton, Qt::RightButton);
+        SendMouse(f.chart, QEvent::MouseMove, start + QPoint(50, 30), Qt::NoButton, Qt::RightButton);
+        SendMouse(f.chart, QEvent::MouseButtonRelease, start + QPoint(50, 30), Qt::RightButton, Qt::NoButton);
+        QCOMPARE(moves.count(), 1);
+        QCOMPARE(moves.at(0), (QList<QVariant>{start.x() + 50, start.y() + 30}));
+        const QPoint after = Pixel(f.series, 10);
+        QVERIFY(std::abs(after.x() - before.x() - 50) <= 1);
+        QCOMPARE(after.y(), before.y());
+
+        SendMouse(f.chart, QEvent::MouseMove, start, Qt::NoButton, Qt::NoButton);
+        QCOMPARE(Pixel(f.series, 10), after);
+        f.chart.ResetPanning();
+        QCOMPARE(Pixel(f.series, 10), before);
+    }
+
+    void labelsKeepTheirTextAndTakeOneLinePerPart()
+    {
+        Chart oneLine;
+        Chart twoLines;
+        for (Chart* chart : {&oneLine, &twoLines}) {
+            chart->resize(400, 300);
+            chart->SetLegendVisible(false);
+        }
+        LineSeries* a = oneLine.AddSeries(QStringLiteral("a"));
+        LineSeries* b = twoLines.AddSeries(QStringLiteral("b"));
+        a->Add(1, QStringLiteral("15.03.24 12:30:00"));
+        b->Add(1, QStringLiteral("15.03.24\r12:30:00"));
+        QCOMPARE(b->Label(0), QStringLiteral("15.03.24\r12:30:00"));
+        const int extra = oneLine.PlotRect().height() - twoLines.PlotRect().height();
+        QVERIFY2(extra >= 8 && extra <= 20, qPrintable(QString::number(extra)));
+    }
+
+    void labelsSurviveRebuildsOfSomeSeries()
+    {
+        // The interval filter refills all series but one; the kept series must keep its labels.
+        Chart chart;
+        LineSeries* kept = chart.AddSeries(QStringLiteral("kept"));
+        LineSeries* rebuilt = chart.AddSeries(QStringLiteral("rebuilt"));
+        for (int i = 0; i < 5000; ++i) {
+            kept->Add(i, QStringLiteral("k%1").arg(i));
+            rebuilt->Add(i, QStringLiteral("k%1").arg(i));
+        }
+        for (int round = 0; round < 4; ++round) {
+            rebuilt->Clear();
+            for (int i = 0; i < 5000; ++i)
+                rebuilt->Add(i, QStringLiteral("r%1-%2").arg(round).arg(i));
+        }
+        QCOMPARE(kept->Label(4321), QStringLiteral("k4321"));
+        QCOMPARE(rebuilt->Label(4321), QStringLiteral("r3-4321"));
+        QCOMPARE(rebuilt->Label(5000), QString());
+        QCOMPARE(rebuilt->Value(-1), 0.0);
+    }
+
+    void valuesAndColoursAreKept()
+    {
+        Chart chart;
+        LineSeries* s = chart.AddSeries(QStringLiteral("s"));
+        s->Add(1.5, QStringLiteral("a"), Qt::red);
+        s->Add(2.5, QStringLiteral("b"), Qt::red);
+        s->Add(3.5, QStringLiteral("c"), Qt::blue);
+        s->Add(INFINITY, QStringLiteral("d"));
+        QCOMPARE(s->Count(), 4);
+        QCOMPARE(s->Value(1), 2.5);
+        QCOMPARE(s->ValueColor(1), QColor(Qt::red));
+        QCOMPARE(s->ValueColor(2), QColor(Qt::blue));
+        QVERIFY(!s->ValueColor(3).isValid());
+        QVERIFY(std::isnan(s->Value(3)));
+    }
+
+    void overlayIsDrawnOverThePlot()
+    {
+        Fixture f({1, 2});
+        f.chart.show();
+        const QRect plot = f.chart.PlotRect();
+        const int x = plot.left() + plot.width() / 3;
+        const QPoint probe(x, plot.top() + 5);
+        f.chart.SetOverlayLines({QLine(x, plot.top(), x, plot.bottom())}, QPen(Qt::blue));
+        QCOMPARE(f.chart.grab().toImage().pixelColor(probe), QColor(Qt::blue));
+        f.chart.SetOverlayLines({});
+        QVERIFY(f.chart.grab().toImage().pixelColor(probe) != QColor(Qt::blue));
+    }
+
+    void picturesHoldTheWholeChart()
+    {
+        Fixture f({1, 3, 2});
+        f.chart.Title().lines = QStringList{QStringLiteral("# 262 1234")};
+        f.chart.Foot().lines = QStringList{QStringLiteral("statistics")};
+        f.chart.SetPanelColor(QColor(10, 20, 30));
+        const QImage image = f.chart.ToImage(QSize(640, 480));
+        QCOMPARE(image.size(), QSize(640, 480));
+        QCOMPARE(image.pixelColor(0, 0), QColor(10, 20, 30));
+        QVERIFY(HasColorNear(image, QPoint(320, 240), 320, LineColor));
+        QVERIFY(f.chart.ToImage(QSize()).isNull());
+
+        // A printer page: the chart fills its rectangle only, scaled up from the widget's proportions.
+        QImage page(QSize(2000, 3000), QImage::Format_ARGB32);
+        page.fill(Qt::white);
+        const QRect target(1, 1, 1999, 2100);
+        {
+            QPainter painter(&page);
+            f.chart.Draw(painter, target);
+        }
+        QCOMPARE(page.pixelColor(target.topLeft()), QColor(10, 20, 30));
+        QCOMPARE(page.pixelColor(target.bottomRight() - QPoint(2, 2)), QColor(10, 20, 30));
+        QCOMPARE(page.pixelColor(10, 2500), QColor(Qt::white));
+        QVERIFY(HasColorNear(page, target.center(), 1000, LineColor));
+    }
+};
+
+QTEST_MAIN(ChartTest)
+#include "tst_chart.moc"

@@ -1,0 +1,199 @@
+// The small widget-side services: exception display, dropped files, tray, hot keys, key filters.
+#include "Application.h"
+#include "Dialogs.h"
+#include "FileDrop.h"
+#include "GlobalHotKeys.h"
+#include "KeyFilters.h"
+#include "TrayIcon.h"
+
+#include <QLineEdit>
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QtTest>
+#include <stdexcept>
+
+namespace {
+class Thrower : public QObject
+{
+public:
+    bool throwStd = true;
+    bool event(QEvent* event) override
+    {
+        if (event->type() != QEvent::User)
+            return QObject::event(event);
+        if (throwStd)
+            throw std::runtime_error("Unable to write to /tmp/x.dip");
+        throw 42;
+    }
+};
+
+QMimeData* Urls(const QList<QUrl>& urls)
+{
+    auto* data = new QMimeData;
+    data->setUrls(urls);
+    return data;
+}
+} // namespace
+
+class TestPlatformWidgets : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init() { Dialogs::SetTestMode(true); }
+    void cleanup() { Dialogs::SetTestMode(false); }
+
+    void exceptionFromAHandlerIsShownAndTheLoopGoesOn()
+    {
+        Thrower thrower;
+        QEvent first(QEvent::User);
+        QCOMPARE(QCoreApplication::sendEvent(&thrower, &first), false);
+        thrower.throwStd = false;
+        QEvent second(QEvent::User);
+        QCOMPARE(QCoreApplication::sendEvent(&thrower, &second), false);
+        QCoreApplication::postEvent(&thrower, new QEvent(QEvent::User));
+        QCoreApplication::processEvents();
+        QCOMPARE(Dialogs::ShownMessages(),
+                 QStringList({"zef-test: Unable to write to /tmp/x.dip", "zef-test: ", "zef-test: "}));
+    }
+
+    void dropGivesLocalPathsInOrder()
+    {
+        QWidget window;
+        auto* drop = new FileDrop(&window);
+        QVERIFY(window.acceptDrops());
+        QSignalSpy dropped(drop, &FileDrop::FilesDropped);
+        std::unique_ptr<QMimeData> data(
+            Urls({QUrl::fromLocalFile("/media/u/ZEF/DATA.LOG"), QUrl("https://example.org/data.log"),
+                  QUrl::fromLocalFile("/tmp/Журнал data.log")}));
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, data.get(), Qt::LeftButton, {});
+        QCoreApplication::sendEvent(&window, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent event(QPointF(5, 5), Qt::CopyAction, data.get(), Qt::LeftButton, {});
+        QCoreApplication::sendEvent(&window, &event);
+        QCOMPARE(dropped.size(), 1);
+        QCOMPARE(dropped[0][0].toStringList(),
+                 QStringList({"/media/u/ZEF/DATA.LOG", "/tmp/Журнал data.log"}));
+    }
+
+    void dropWithoutLocalFilesIsRefused()
+    {
+        QWidget window;
+        auto* drop = new FileDrop(&window);
+        QSignalSpy dropped(drop, &FileDrop::FilesDropped);
+        std::unique_ptr<QMimeData> links(Urls({QUrl("https://example.org/data.log")}));
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, links.get(), Qt::LeftButton, {});
+        enter.ignore();
+        QCoreApplication::sendEvent(&window, &enter);
+        QVERIFY(!enter.isAccepted());
+        QMimeData text;
+        text.setText("/tmp/data.log");
+        QDropEvent event(QPointF(5, 5), Qt::CopyAction, &text, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(&window, &event);
+        QCOMPARE(dropped.size(), 0);
+    }
+
+    // The offscreen desktop has no tray: the window must stay reachable through the task bar.
+    void withoutATrayTheWindowIsMinimisedNotHidden()
+    {
+        QWidget window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        TrayIcon tray(&window);
+        tray.SetHint("23,5 °С 45,2 %");
+        QCOMPARE(tray.Hint(), QString("23,5 °С 45,2 %"));
+        QVERIFY(!TrayIcon::Available());
+        tray.HideWindowToTray();
+        QVERIFY(window.isVisible());
+        QVERIFY(window.isMinimized());
+        tray.RestoreWindow();
+        QVERIFY(window.isVisible());
+        QVERIFY(!window.isMinimized());
+        QVERIFY(!tray.Visible());
+    }
+
+    void hotKeysAreInertOffscreenButTriggerFires()
+    {
+        GlobalHotKeys keys;
+        QSignalSpy activated(&keys, &GlobalHotKeys::Activated);
+        QVERIFY(!keys.Register(15, Qt::ControlModifier | Qt::AltModifier, Qt::Key_F12));
+        keys.Trigger(14);
+        QCOMPARE(activated.size(), 1);
+        QCOMPARE(activated[0][0].toInt(), 14);
+        keys.Unregister(15);
+        keys.UnregisterAll();
+    }
+
+    void keyFiltersOnALineEdit_data()
+    {
+        QTest::addColumn<int>("filter");
+        QTest::addColumn<QString>("initial");
+        QTest::addColumn<int>("caret"); // -1: at the end
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("expected");
+        const int ip = int(KeyFilters::Filter::Ip);
+        const int signedDecimal = int(KeyFilters::Filter::SignedDecimal);
+        const int unsignedDecimal = int(KeyFilters::Filter::UnsignedDecimal);
+        const int digits = int(KeyFilters::Filter::Digits);
+        QTest::addRow("signed: minus twice, both points") << signedDecimal << "" << -1 << "-1-,5."
+                                                          << "-1,5";
+        QTest::addRow("signed: minus after digits") << signedDecimal << "12" << -1 << "-"
+                                                    << "12-";
+        QTest::addRow("unsigned: point becomes comma once") << unsignedDecimal << "8888" << -1 << ".,7a-"
+                                                            << "8888,7";
+        QTest::addRow("digits: only digits") << digits << "" << -1 << "1.2-3e"
+                                             << "123";
+        QTest::addRow("ip: automatic dots") << ip << "" << -1 << "1921680013"
+                                            << "192.168.001.3";
+        QTest::addRow("ip: dot typed by hand") << ip << "" << -1 << "1921681.3"
+                                               << "192.168.1.3";
+        QTest::addRow("ip: complete address takes nothing at the end") << ip << "192.168.1.100" << -1 << "1."
+                                                                       << "192.168.1.100";
+        QTest::addRow("ip: edit inside a complete address") << ip << "10.1.1.123" << 2 << "4"
+                                                            << "104.1.1.123";
+        QTest::addRow("ip: caret at start still appends") << ip << "192" << 0 << "5"
+                                                          << "192.5";
+    }
+
+    void keyFiltersOnALineEdit()
+    {
+        QFETCH(int, filter);
+        QFETCH(QString, initial);
+        QFETCH(int, caret);
+        QFETCH(QString, typed);
+        QFETCH(QString, expected);
+        QLineEdit edit;
+        KeyFilters::Install(&edit, KeyFilters::Filter(filter), QLatin1Char(','));
+        edit.setText(initial);
+        edit.setCursorPosition(caret < 0 ? int(initial.size()) : caret);
+        QTest::keyClicks(&edit, typed);
+        QCOMPARE(edit.text(), expected);
+    }
+
+    // Only typed characters are judged: Backspace, shortcuts and the program's own text pass.
+    void keyFiltersLeaveEditingKeysAndProgramTextAlone()
+    {
+        QLineEdit edit;
+        KeyFilters::Install(&edit, KeyFilters::Filter::Digits, QLatin1Char(','));
+        edit.setText("abc");
+        QCOMPARE(edit.text(), QString("abc"));
+        edit.setText("123");
+        QTest::keyClick(&edit, Qt::Key_Backspace);
+        QCOMPARE(edit.text(), QString("12"));
+        QTest::keyClick(&edit, Qt::Key_Home);
+        QTest::keyClick(&edit, Qt::Key_Delete);
+        QCOMPARE(edit.text(), QString("2"));
+        QTest::keyClick(&edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(&edit, "7");
+        QCOMPARE(edit.text(), QString("7"));
+    }
+};
+
+int main(int argc, char** argv)
+{
+    Application app(argc, argv);
+    app.setApplicationName("zef-test");
+    TestPlatformWidgets test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_platform_widgets.moc"

@@ -1,0 +1,109 @@
+#include "LogLoad.h"
+#include "../fixtures/LogFixtures.h"
+#include "FormatSettings.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+class LogLoadTest : public testing::Test
+{
+protected:
+    QString Write(const QString& name, const std::vector<sLogRecord>& records)
+    {
+        const QString path = dir.filePath(name);
+        EXPECT_TRUE(WriteLogFile(path, LogBytes(records)));
+        return path;
+    }
+
+    // `count` records a minute apart from 15.03.2024 hh:00:00, then the end marker.
+    static std::vector<sLogRecord> Minutes(int hour, int count)
+    {
+        std::vector<sLogRecord> records;
+        for (int i = 0; i < count; ++i)
+            records.push_back(MakeRecord({.hour = hour + i / 60, .minute = i % 60, .code = 0x57}));
+        records.push_back(EndMarkerRecord());
+        return records;
+    }
+
+    LogLoadResult Load(const QStringList& paths)
+    {
+        rows.clear();
+        texts.clear();
+        filesAnnounced = 0;
+        LogLoadCallbacks callbacks;
+        callbacks.beforeFile = [this] { ++filesAnnounced; };
+        callbacks.progress = [this](const QString& text) { texts.append(text); };
+        callbacks.row = [this](const DecodedRow& row) {
+            rows.push_back(std::string(row.cells.Cell(0)) + " " + std::string(row.cells.Cell(2)));
+        };
+        return loader.Load(paths, 1, ru, {false, 2025}, callbacks);
+    }
+
+    QTemporaryDir dir;
+    const FormatSettings ru{QLocale(QLocale::Russian, QLocale::Russia)};
+    LogLoader loader;
+    std::vector<std::string> rows;
+    QStringList texts;
+    int filesAnnounced = 0;
+};
+
+TEST_F(LogLoadTest, ThreeRecordsAndAMarker)
+{
+    LogLoadResult result = Load({Write("data.log", Minutes(10, 3))});
+    EXPECT_EQ(result.rowCount, 3);
+    EXPECT_EQ(rows, (std::vector<std::string>{"1 10:00:00", "2 10:01:00", "3 10:02:00"}));
+    EXPECT_EQ(result.blocks, (std::vector<BlockRange>{{1, 3}}));
+    EXPECT_EQ(result.rangeStart, (LogDateTime{2024, 3, 15, 10, 0, 0}));
+    EXPECT_EQ(result.rangeStop, (LogDateTime{2024, 3, 15, 10, 2, 0}));
+    EXPECT_EQ(texts.first(), QStringLiteral("Загрузка данных 0 %, ждите..."));
+    EXPECT_EQ(texts.last(), QStringLiteral("Построение 100 %, ждите..."));
+    EXPECT_TRUE(result.skipped.isEmpty());
+}
+
+TEST_F(LogLoadTest, FilesFollowEachOtherAndEachFurtherFileStartsABlock)
+{
+    const QString first = Write("a.log", Minutes(10, 4));
+    const QString second = Write("b.log", Minutes(10, 2));
+    LogLoadResult result = Load({first, dir.filePath("gone.log"), second});
+    EXPECT_EQ(filesAnnounced, 3);
+    EXPECT_EQ(result.rowCount, 6);
+    EXPECT_EQ(rows[4], "5 10:00:00");
+    EXPECT_EQ(result.blocks, (std::vector<BlockRange>{{1, 4}, {5, 6}}));
+    // Only the first file sets the range.
+    EXPECT_EQ(result.rangeStop, (LogDateTime{2024, 3, 15, 10, 3, 0}));
+    ASSERT_EQ(result.skipped.size(), 1);
+    EXPECT_TRUE(result.skipped[0].contains("gone.log"));
+}
+
+TEST_F(LogLoadTest, EveryLoadStartsFromNothing)
+{
+    std::vector<sLogRecord> twoRuns = Minutes(10, 3);
+    twoRuns.pop_back();
+    for (const sLogRecord& r : Minutes(12, 2))
+        twoRuns.push_back(r);
+    EXPECT_EQ(Load({Write("a.log", twoRuns)}).blocks.size(), 2u);
+
+    LogLoadResult empty = Load({Write("b.log", {EndMarkerRecord()})});
+    EXPECT_EQ(empty.rowCount, 0);
+    EXPECT_TRUE(empty.blocks.empty());
+    EXPECT_FALSE(empty.rangeStart.has_value());
+    EXPECT_FALSE(empty.rangeStop.has_value());
+
+    LogLoadResult again = Load({Write("c.log", Minutes(11, 2))});
+    EXPECT_EQ(again.blocks, (std::vector<BlockRange>{{1, 2}}));
+    EXPECT_EQ(again.rangeStart, (LogDateTime{2024, 3, 15, 11, 0, 0}));
+}
+
+TEST_F(LogLoadTest, NoFilesNoRows)
+{
+    LogLoadResult result = Load({});
+    EXPECT_EQ(result.rowCount, 0);
+    EXPECT_TRUE(result.blocks.empty());
+    EXPECT_TRUE(texts.isEmpty());
+}
+
+} // namespace

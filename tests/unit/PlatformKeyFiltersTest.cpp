@@ -1,0 +1,133 @@
+#include "KeyFilters.h"
+
+#include <gtest/gtest.h>
+
+using KeyFilters::Decision;
+
+namespace {
+enum class Which { Digits, Unsigned, Decimal, Signed };
+
+struct FilterCase
+{
+    const char* name;
+    Which filter;
+    const char* text;
+    QChar typed;
+    QChar separator;
+    Decision expected;
+};
+
+Decision Decide(const FilterCase& c)
+{
+    const QString text = QString::fromUtf8(c.text);
+    switch (c.filter) {
+    case Which::Digits:
+        return KeyFilters::DigitsKeyFilter(c.typed);
+    case Which::Unsigned:
+        return KeyFilters::UnsignedDecimalKeyFilter(text, c.typed, c.separator);
+    case Which::Decimal:
+        return KeyFilters::DecimalKeyFilter(text, c.typed, c.separator);
+    case Which::Signed:
+        return KeyFilters::SignedDecimalKeyFilter(text, c.typed, c.separator);
+    }
+    return {};
+}
+
+void PrintTo(const FilterCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const QChar comma(u',');
+const QChar point(u'.');
+const Decision pass = Decision::Passed();
+const Decision drop = Decision::Dropped();
+
+class PlatformKeyFilters : public testing::TestWithParam<FilterCase>
+{
+};
+
+TEST_P(PlatformKeyFilters, Decides)
+{
+    const Decision got = Decide(GetParam());
+    EXPECT_EQ(got.kind, GetParam().expected.kind);
+    EXPECT_EQ(got.replacement, GetParam().expected.replacement);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PlatformKeyFilters,
+    testing::Values(
+        FilterCase{"digits_pass_digit", Which::Digits, "12", u'7', comma, pass},
+        FilterCase{"digits_pass_backspace", Which::Digits, "12", KeyFilters::backspace, comma, pass},
+        FilterCase{"digits_drop_point", Which::Digits, "12", u'.', comma, drop},
+        FilterCase{"digits_drop_minus", Which::Digits, "", u'-', comma, drop},
+        FilterCase{"digits_drop_cyrillic", Which::Digits, "", u'ж', comma, drop},
+        FilterCase{"unsigned_point_becomes_comma", Which::Unsigned, "8888", u'.', comma,
+                   Decision::ReplacedBy(comma)},
+        FilterCase{"unsigned_comma_becomes_point", Which::Unsigned, "8888", u',', point,
+                   Decision::ReplacedBy(point)},
+        FilterCase{"unsigned_second_separator_dropped", Which::Unsigned, "88,8", u'.', comma, drop},
+        FilterCase{"unsigned_second_comma_dropped", Which::Unsigned, "88,8", u',', comma, drop},
+        FilterCase{"unsigned_other_point_in_text_does_not_count", Which::Unsigned, "8.8", u',', comma,
+                   Decision::ReplacedBy(comma)},
+        FilterCase{"unsigned_minus_dropped", Which::Unsigned, "", u'-', comma, drop},
+        FilterCase{"unsigned_letter_dropped", Which::Unsigned, "1", u'e', comma, drop},
+        FilterCase{"unsigned_backspace_after_separator", Which::Unsigned, "1,", KeyFilters::backspace, comma,
+                   pass},
+        FilterCase{"decimal_minus_dropped", Which::Decimal, "", u'-', comma, drop},
+        FilterCase{"decimal_point_becomes_separator", Which::Decimal, "19", u'.', comma,
+                   Decision::ReplacedBy(comma)},
+        FilterCase{"signed_first_minus_passes", Which::Signed, "", u'-', comma, pass},
+        FilterCase{"signed_minus_after_digits_passes", Which::Signed, "12", u'-', comma, pass},
+        FilterCase{"signed_second_minus_dropped", Which::Signed, "-1", u'-', comma, drop},
+        FilterCase{"signed_separator_once", Which::Signed, "-1,5", u'.', comma, drop},
+        FilterCase{"signed_point_becomes_separator", Which::Signed, "-1", u'.', comma,
+                   Decision::ReplacedBy(comma)},
+        FilterCase{"signed_plus_dropped", Which::Signed, "", u'+', comma, drop}),
+    [](const testing::TestParamInfo<FilterCase>& info) { return std::string(info.param.name); });
+
+struct IpCase
+{
+    const char* name;
+    const char* text;
+    int caret; // -1: at the end
+    QChar typed;
+    Decision::Kind expected;
+};
+
+void PrintTo(const IpCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class PlatformIpKeyFilter : public testing::TestWithParam<IpCase>
+{
+};
+
+TEST_P(PlatformIpKeyFilter, Decides)
+{
+    const QString text = QString::fromUtf8(GetParam().text);
+    const int caret = GetParam().caret < 0 ? static_cast<int>(text.size()) : GetParam().caret;
+    EXPECT_EQ(KeyFilters::IpKeyFilter(text, caret, GetParam().typed).kind, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PlatformIpKeyFilter,
+    testing::Values(IpCase{"letter_dropped", "1", -1, u'a', Decision::Drop},
+                    IpCase{"comma_dropped", "1", -1, u',', Decision::Drop},
+                    IpCase{"backspace_passes_in_full_address", "255.255.255.255", -1, KeyFilters::backspace,
+                           Decision::Pass},
+                    IpCase{"third_digit_of_a_part", "19", -1, u'2', Decision::Pass},
+                    IpCase{"fourth_digit_gets_automatic_dot", "192", -1, u'1', Decision::AppendDotThenPass},
+                    IpCase{"automatic_dot_whatever_the_caret", "192", 0, u'5', Decision::AppendDotThenPass},
+                    IpCase{"dot_in_empty_field", "", -1, u'.', Decision::Pass},
+                    IpCase{"dot_after_dot", "1.", -1, u'.', Decision::Pass},
+                    IpCase{"fourth_dot_dropped", "1.2.3.", -1, u'.', Decision::Drop},
+                    IpCase{"complete_address_caret_at_end", "192.168.1.100", -1, u'1', Decision::Drop},
+                    IpCase{"complete_address_dot_at_end", "192.168.1.100", -1, u'.', Decision::Drop},
+                    IpCase{"complete_address_edit_inside", "10.1.1.123", 2, u'4', Decision::Pass},
+                    IpCase{"fifteen_characters_even_from_start", "255.255.255.255", 0, u'1', Decision::Drop},
+                    IpCase{"overlong_last_part_dropped", "1.1.1.1234", 2, u'1', Decision::Drop},
+                    IpCase{"dot_after_overlong_part_dropped", "1234", -1, u'.', Decision::Drop}),
+    [](const testing::TestParamInfo<IpCase>& info) { return std::string(info.param.name); });
+} // namespace
