@@ -1,5 +1,6 @@
 #include "Measurement.h"
 #include "Cp1251.h"
+#include "DerivedQuantities.h"
 #include "Encodings.h"
 #include "FormatSettings.h"
 #include <QFile>
@@ -33,6 +34,20 @@ double RoundToTenth(double value)
 {
     // nearbyint follows the default rounding mode, which rounds ties to even.
     return std::nearbyint(value * 10.0) / 10.0;
+}
+
+LiveValues ComputeLiveValues(const RawReading& accepted, bool mmHg)
+{
+    const double p = accepted.p / 10.0;
+    LiveValues values;
+    values.t = RoundToTenth(accepted.t / 10.0);
+    values.rh = RoundToTenth(accepted.rh / 10.0);
+    values.pKPa = RoundToTenth(p);
+    values.pShown = mmHg ? RoundToTenth(p * mmHgPerKPa) : values.pKPa;
+    const DerivedQuantities derived = ComputeDerived(accepted.t, accepted.rh);
+    values.ahTenths = derived.ahTenths;
+    values.dewPointTenths = derived.dewTenths;
+    return values;
 }
 
 QStringList LiveRowCells(int row, const QDateTime& now, const LiveValues& values, const FormatSettings& fs)

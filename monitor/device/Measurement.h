@@ -37,8 +37,6 @@ RawReading AcceptReading(const RawReading& raw, LastGoodValues& lastGood);
 // Nearest tenth, ties to the even tenth.
 double RoundToTenth(double value);
 
-constexpr double MmHgPerKPa = 7.50062;
-
 struct LiveValues
 {
     double t = 0;                    // °C, rounded to a tenth

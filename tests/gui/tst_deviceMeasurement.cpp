@@ -1,6 +1,7 @@
 // Current measurements against a simulated instrument: rows, points, hint and "logFile.csv" of a
 // reading, the limit levels, the pressure unit, and readings whose exchange fails.
 #include "Chart.h"
+#include "Encodings.h"
 #include "StringGrid.h"
 #include "TrayIcon.h"
 #include "tst_deviceFixture.h"

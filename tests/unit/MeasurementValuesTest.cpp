@@ -1,3 +1,4 @@
+#include "DerivedQuantities.h"
 #include "FormatSettings.h"
 #include "Measurement.h"
 #include <QDir>
@@ -77,7 +78,7 @@ TEST(MeasurementRounding, TiesGoToTheEvenTenth)
 {
     EXPECT_DOUBLE_EQ(RoundToTenth(0.25), 0.2);
     EXPECT_DOUBLE_EQ(RoundToTenth(0.75), 0.8);
-    EXPECT_DOUBLE_EQ(RoundToTenth(101.3 * MmHgPerKPa), 759.8);
+    EXPECT_DOUBLE_EQ(RoundToTenth(101.3 * mmHgPerKPa), 759.8);
     EXPECT_DOUBLE_EQ(RoundToTenth(-29.54), -29.5);
 }
 
