@@ -79,10 +79,10 @@ private slots:
         QCOMPARE(FormMain->StringGridFiltr->Row(), 1);
         QCOMPARE(FormMain->StringGrid->Cells(0, 0), QStringLiteral("#"));
         QCOMPARE(FormMain->SeriesT->Count(), points + 1);
-        QCOMPARE(FormMain->SeriesT->Value(points), 23.5);
+        QCOMPARE(float(FormMain->SeriesT->Value(points)), 23.5f);
         QCOMPARE(FormMain->SeriesT->Label(points), QStringLiteral("13:45:30"));
-        QCOMPARE(FormMain->SeriesRHa->Value(points), 9.5);
-        QCOMPARE(FormMain->SeriesTtr->Value(points), 10.8);
+        QCOMPARE(float(FormMain->SeriesRHa->Value(points)), 9.5f);
+        QCOMPARE(float(FormMain->SeriesTtr->Value(points)), 10.8f);
         QCOMPARE(FormMain->TrayIcon->Hint(),
                  QStringLiteral("15.03.2024 13:45:30\nt=23,5C RH=45% RHa=9,5г/m3 P=101,3кПа"));
         QCOMPARE(ReadFile(workDir.filePath("logFile.csv")),
@@ -131,7 +131,7 @@ private slots:
         ini.logFile = true;
         ReadCurrentMeasurement();
         QCOMPARE(FormMain->StringGrid->Cells(5, 1), QStringLiteral("759,8"));
-        QCOMPARE(FormMain->SeriesP->Value(FormMain->SeriesP->Count() - 1), 759.8);
+        QCOMPARE(float(FormMain->SeriesP->Value(FormMain->SeriesP->Count() - 1)), 759.8f);
         QVERIFY(FormMain->TrayIcon->Hint().endsWith(QStringLiteral("P=101,3кПа")));
         QVERIFY(ReadFile(workDir.filePath("logFile.csv")).contains(";101,3;"));
     }
