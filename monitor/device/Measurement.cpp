@@ -65,10 +65,10 @@ QStringList LiveRowCells(int row, const QDateTime& now, const LiveValues& values
 
 QString TrayHintText(const QDateTime& now, const LiveValues& values, const FormatSettings& fs)
 {
-    return fs.DateToStr(now.date()) + QLatin1Char(' ') + fs.TimeToStr(now.time()) + QLatin1Char('\n')
-        + QStringLiteral("t=") + fs.FloatToStr(values.t) + QStringLiteral("C RH=") + fs.FloatToStr(values.rh)
-        + QStringLiteral("% RHa=") + fs.FloatToStr(values.AbsoluteHumidity()) + QStringLiteral("г/m3 P=")
-        + fs.FloatToStr(values.pKPa) + QStringLiteral("кПа");
+    return fs.DateToStr(now.date()) + QLatin1Char(' ') + fs.TimeToStr(now.time()) + QLatin1Char('\n') +
+           QStringLiteral("t=") + fs.FloatToStr(values.t) + QStringLiteral("C RH=") +
+           fs.FloatToStr(values.rh) + QStringLiteral("% RHa=") + fs.FloatToStr(values.AbsoluteHumidity()) +
+           QStringLiteral("г/m3 P=") + fs.FloatToStr(values.pKPa) + QStringLiteral("кПа");
 }
 
 QByteArray LogFileLine(std::uint16_t series, const QString& number, const QDateTime& now,

@@ -21,8 +21,8 @@ const QString LogFileName = QStringLiteral("logFile.csv");
 std::optional<RawReading> ReadChannels()
 {
     RawReading raw;
-    for (auto [channel, value] : {std::pair{chTemp, &raw.t}, std::pair{chHumi, &raw.rh}, std::pair{chPress, &raw.p},
-                                  std::pair{chExtra, &raw.x}}) {
+    for (auto [channel, value] : {std::pair{chTemp, &raw.t}, std::pair{chHumi, &raw.rh},
+                                  std::pair{chPress, &raw.p}, std::pair{chExtra, &raw.x}}) {
         const auto reply = ReadChannel(hDevice, hidReport, channel);
         if (!reply)
             return std::nullopt;
@@ -91,10 +91,10 @@ void AppendLogLine(const QDateTime& now, const LiveValues& values)
         return;
     logFileFailureShown = true;
     Dialogs::MessageBox(FormMain,
-                        QStringLiteral("Не удалось дописать строку в файл ")
-                            + QDir::toNativeSeparators(QDir::current().absoluteFilePath(LogFileName))
-                            + QStringLiteral(": ") + reason
-                            + QStringLiteral(".\nИзмерения продолжаются без записи в файл."),
+                        QStringLiteral("Не удалось дописать строку в файл ") +
+                            QDir::toNativeSeparators(QDir::current().absoluteFilePath(LogFileName)) +
+                            QStringLiteral(": ") + reason +
+                            QStringLiteral(".\nИзмерения продолжаются без записи в файл."),
                         QStringLiteral("Ошибка"), Dialogs::Ok, Dialogs::Warning);
 }
 } // namespace
@@ -106,7 +106,7 @@ bool ReadLimitParameters()
     for (int i = 0; i < 4; ++i) {
         const auto value = ReadParam(hDevice, hidReport, numbers[i]);
         if (!value)
-            return false;   // the last levels read stay in force
+            return false; // the last levels read stay in force
         raw[i] = *value;
     }
     const LimitLevels levels = DecodeLimitLevels(raw[0], raw[1], raw[2], raw[3]);

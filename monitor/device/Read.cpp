@@ -113,10 +113,11 @@ TFormRead::TFormRead(QWidget* parent) : QWidget(parent)
     LabelInterval->setGeometry(0, 340, 180, 20);
     ComboBoxInterval = new QComboBox(this);
     ComboBoxInterval->setGeometry(0, 362, 180, 24);
-    ComboBoxInterval->addItems({QStringLiteral("2 секунды"), QStringLiteral("10 секунд"), QStringLiteral("20 секунд"),
-                                QStringLiteral("30 секунд"), QStringLiteral("1 минута"), QStringLiteral("10 минут"),
-                                QStringLiteral("20 минут"), QStringLiteral("30  минут"), QStringLiteral("1 час"),
-                                QStringLiteral("5 часов"), QStringLiteral("10 часов"), QStringLiteral("24 часа")});
+    ComboBoxInterval->addItems(
+        {QStringLiteral("2 секунды"), QStringLiteral("10 секунд"), QStringLiteral("20 секунд"),
+         QStringLiteral("30 секунд"), QStringLiteral("1 минута"), QStringLiteral("10 минут"),
+         QStringLiteral("20 минут"), QStringLiteral("30  минут"), QStringLiteral("1 час"),
+         QStringLiteral("5 часов"), QStringLiteral("10 часов"), QStringLiteral("24 часа")});
     ComboBoxInterval->setCurrentIndex(0);
     connect(ComboBoxInterval, &QComboBox::activated, this, &TFormRead::ComboBoxIntervalChange);
 
@@ -207,8 +208,8 @@ void TFormRead::ChartReadMouseMove(int x, int y)
         const int index = probe.series->Clicked(x, y);
         if (index < 0)
             continue;
-        LabelV->setText(QString::fromUtf8(probe.prefix) + FormatOneDecimal(probe.series->Value(index))
-                        + QString::fromUtf8(probe.unit));
+        LabelV->setText(QString::fromUtf8(probe.prefix) + FormatOneDecimal(probe.series->Value(index)) +
+                        QString::fromUtf8(probe.unit));
         LabelV->adjustSize();
         LabelV->move(x + 5, y - 15);
         LabelV->show();

@@ -18,9 +18,9 @@ public:
     QPushButton* ButtonStartMon = nullptr;
 
     Chart* ChartRead = nullptr;
-    LineSeries* Series2 = nullptr;   // temperature, index 0
-    LineSeries* Series1 = nullptr;   // humidity, index 1
-    LineSeries* Series3 = nullptr;   // pressure, index 2, right axis
+    LineSeries* Series2 = nullptr; // temperature, index 0
+    LineSeries* Series1 = nullptr; // humidity, index 1
+    LineSeries* Series3 = nullptr; // pressure, index 2, right axis
     QLabel* LabelV = nullptr;
     QWidget* Panel1 = nullptr;
     QWidget* Panel2 = nullptr;

@@ -14,8 +14,8 @@
 namespace {
 QString DeviceItemText(int i)
 {
-    return QStringLiteral("серия ") + QString::number(deviceSeries[static_cast<std::size_t>(i)])
-        + QStringLiteral(" номер ") + deviceNumbers[static_cast<std::size_t>(i)];
+    return QStringLiteral("серия ") + QString::number(deviceSeries[static_cast<std::size_t>(i)]) +
+           QStringLiteral(" номер ") + deviceNumbers[static_cast<std::size_t>(i)];
 }
 
 QString BaseCaption()
@@ -25,7 +25,8 @@ QString BaseCaption()
 
 void SetMenuItemsEnabled(bool enabled)
 {
-    for (QAction* item : {FormMain->N1, FormMain->N7, FormMain->N8, FormMain->N9, FormMain->N10, FormMain->N12})
+    for (QAction* item :
+         {FormMain->N1, FormMain->N7, FormMain->N8, FormMain->N9, FormMain->N10, FormMain->N12})
         if (item)
             item->setEnabled(enabled);
 }
@@ -67,9 +68,10 @@ void EnableMainReadControls()
 {
     const bool measuring = FormMain->ButtonRead->text() == QStringLiteral("Стоп");
     // A load disables both the device box and the menu button until it ends; nothing else does.
-    const bool loading = !measuring && !FormMain->ComboBoxDevices->isEnabled() && !FormMain->Button3P->isEnabled();
+    const bool loading =
+        !measuring && !FormMain->ComboBoxDevices->isEnabled() && !FormMain->Button3P->isEnabled();
     if (loading)
-        return;   // the load re-enables everything when it ends
+        return; // the load re-enables everything when it ends
     FormMain->EnableReadControls();
     if (measuring) {
         FormMain->ComboBoxSourceData->setEnabled(false);
@@ -81,9 +83,9 @@ int FindSelection()
 {
     int found = -1;
     for (int i = 0; i < deviceCount; ++i)
-        if (deviceSeries[static_cast<std::size_t>(i)] == selSeries
-            && deviceNumbers[static_cast<std::size_t>(i)] == selNumber)
-            found = i;   // with duplicates the last entry wins
+        if (deviceSeries[static_cast<std::size_t>(i)] == selSeries &&
+            deviceNumbers[static_cast<std::size_t>(i)] == selNumber)
+            found = i; // with duplicates the last entry wins
     return found;
 }
 
@@ -110,7 +112,8 @@ void SelectionFound(int k)
     const auto at = static_cast<std::size_t>(k);
     SelectDeviceItem(k);
     hDevice = deviceHandles[at];
-    if (const auto number = ReadParam(hDevice, hidReport, parDeviceNumber); number && FormSetting->EditDeviceNumber)
+    if (const auto number = ReadParam(hDevice, hidReport, parDeviceNumber);
+        number && FormSetting->EditDeviceNumber)
         FormSetting->EditDeviceNumber->setText(QString::number(*number));
     Clock::Sleep(500);
     const QString identity = QString::number(deviceSeries[at]) + QLatin1Char(' ') + deviceNumbers[at];
@@ -189,8 +192,8 @@ void TFormSetting::ListBoxDevicesClick()
     if (k < 0 || k >= deviceCount)
         return;
     const auto at = static_cast<std::size_t>(k);
-    AddLogMessage(QStringLiteral("Выбрано устройство ZEF серии ") + QString::number(deviceSeries[at])
-                  + QStringLiteral(" номер ") + deviceNumbers[at]);
+    AddLogMessage(QStringLiteral("Выбрано устройство ZEF серии ") + QString::number(deviceSeries[at]) +
+                  QStringLiteral(" номер ") + deviceNumbers[at]);
     hDevice = deviceHandles[at];
     selSeries = deviceSeries[at];
     selNumber = deviceNumbers[at];

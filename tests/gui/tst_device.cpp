@@ -36,7 +36,7 @@ private slots:
         forms.sim->bus.AddInstrument(L"1A0042", 1234, 1);
         forms.Create();
 
-        forms.Scan();   // no selection yet: entry 0 becomes the selection, the handle follows next scan
+        forms.Scan(); // no selection yet: entry 0 becomes the selection, the handle follows next scan
         QCOMPARE(BoxItems(), QStringList{QStringLiteral("серия 261 номер 1234")});
         QCOMPARE(selSeries, std::uint16_t(261));
         QCOMPARE(selNumber, QStringLiteral("1234"));
@@ -99,7 +99,8 @@ private slots:
         bus.AddInstrument(L"280002", 2222);
         forms.Create();
         forms.Scan();
-        QCOMPARE(BoxItems(), (QStringList{QStringLiteral("серия 261 номер 1111"), QStringLiteral("серия 40 номер 2222")}));
+        QCOMPARE(BoxItems(), (QStringList{QStringLiteral("серия 261 номер 1111"),
+                                          QStringLiteral("серия 40 номер 2222")}));
         // The user picks the second one in the device box.
         selSeries = deviceSeries[1];
         selNumber = deviceNumbers[1];
@@ -119,7 +120,7 @@ private slots:
         QVERIFY(!FormRead->ButtonStartMon->isEnabled());
         QCOMPARE(FormMain->windowTitle(), QStringLiteral("ZEF USB Монитор v1.5.9"));
 
-        bus.AddInstrument(L"280002", 2222);   // plugged in again
+        bus.AddInstrument(L"280002", 2222); // plugged in again
         forms.Scan();
         QCOMPARE(BoxItems().size(), 2);
         QCOMPARE(FormMain->ComboBoxDevices->currentIndex(), 0);
@@ -136,9 +137,10 @@ private slots:
         forms.Create();
         forms.Scan(2);
         bus.Unplug(1);
-        bus.AddInstrument(L"280003", 3333);   // swapped between two scans: the count stays 2
+        bus.AddInstrument(L"280003", 3333); // swapped between two scans: the count stays 2
         forms.Scan();
-        QCOMPARE(BoxItems(), (QStringList{QStringLiteral("серия 261 номер 1111"), QStringLiteral("серия 40 номер 3333")}));
+        QCOMPARE(BoxItems(), (QStringList{QStringLiteral("серия 261 номер 1111"),
+                                          QStringLiteral("серия 40 номер 3333")}));
         QCOMPARE(FormMain->ComboBoxDevices->currentIndex(), 0);
     }
 
@@ -176,7 +178,7 @@ private slots:
         SimBus& bus = forms.sim->bus;
         bus.AddOtherDevice(0x1234, 0x0001);
         bus.AddOtherDevice(0x1234, 0x0002);
-        bus.AddInstrument(L"1A0001", 1111, 1);   // met by the calls from index 0, 1 and 2
+        bus.AddInstrument(L"1A0001", 1111, 1); // met by the calls from index 0, 1 and 2
         bus.AddInstrument(L"280002", 2222);
         forms.Create();
         forms.Scan(5);

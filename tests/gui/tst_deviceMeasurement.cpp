@@ -109,7 +109,7 @@ private slots:
 
     void limitLevelsAreDecoded()
     {
-        instrument->SetParam(parTLimitMin, -4391);   // -29.5 stored as disabled
+        instrument->SetParam(parTLimitMin, -4391); // -29.5 stored as disabled
         instrument->SetParam(parTLimitMax, 557);
         instrument->SetParam(parRHLimitMin, 200 + LimitOffMarker);
         instrument->SetParam(parRHLimitMax, 800);
@@ -147,10 +147,10 @@ private slots:
         QCOMPARE(FormMain->StringGrid->RowCount(), rows);
         QCOMPARE(FormMain->StringGridFiltr->RowCount(), rows);
         QCOMPARE(FormMain->SeriesT->Count(), points);
-        QVERIFY(FormSetting->Timer2->isActive());   // a mute moment is no reason to stop polling
+        QVERIFY(FormSetting->Timer2->isActive()); // a mute moment is no reason to stop polling
 
         instrument->mute = false;
-        instrument->channels[chTemp].script = {-400};   // out of range: the last good 23.5 stays
+        instrument->channels[chTemp].script = {-400}; // out of range: the last good 23.5 stays
         ReadCurrentMeasurement();
         QCOMPARE(FormMain->StringGrid->Cells(3, rows), QStringLiteral("23,5"));
     }
@@ -169,16 +169,17 @@ private slots:
     void unwritableLogFileIsReportedOncePerRun()
     {
         ini.logFile = true;
-        QVERIFY(QDir(workDir.path()).mkdir("logFile.csv"));   // a folder where the file should be
+        QVERIFY(QDir(workDir.path()).mkdir("logFile.csv")); // a folder where the file should be
         FormSetting->Timer2->stop();
         ReadCurrentMeasurement();
         FormSetting->Timer2Timer();
         FormSetting->Timer2Timer();
         QCOMPARE(Dialogs::ShownMessages().size(), 1);
-        QVERIFY(Dialogs::ShownMessages().first().contains(QDir::toNativeSeparators(workDir.filePath("logFile.csv"))));
-        QCOMPARE(FormMain->StringGrid->RowCount(), 4);   // the readings went on
+        QVERIFY(Dialogs::ShownMessages().first().contains(
+            QDir::toNativeSeparators(workDir.filePath("logFile.csv"))));
+        QCOMPARE(FormMain->StringGrid->RowCount(), 4); // the readings went on
 
-        FormSetting->Timer2->stop();   // "Стоп", then "Старт": a new run is told again
+        FormSetting->Timer2->stop(); // "Стоп", then "Старт": a new run is told again
         ReadCurrentMeasurement();
         QCOMPARE(Dialogs::ShownMessages().size(), 2);
         QDir(workDir.path()).rmdir("logFile.csv");

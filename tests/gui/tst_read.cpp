@@ -21,7 +21,7 @@ private slots:
         FormatSettings::Set(QLocale(QLocale::Russian, QLocale::Russia));
         FormRead = new TFormRead;
         setting = new TFormSetting;
-        setting->Timer1->stop();   // no main window here to scan for
+        setting->Timer1->stop(); // no main window here to scan for
     }
     void cleanupTestCase()
     {
@@ -43,7 +43,8 @@ private slots:
     {
         QFETCH(QString, caption);
         QFETCH(bool, pressure);
-        const QString opposite = pressure ? QStringLiteral("Мониторинг: № 261 1") : QStringLiteral("Мониторинг:");
+        const QString opposite =
+            pressure ? QStringLiteral("Мониторинг: № 261 1") : QStringLiteral("Мониторинг:");
         for (const bool byShow : {false, true}) {
             FormRead->setWindowTitle(opposite);
             FormRead->ApplyPressureRule();
@@ -131,7 +132,7 @@ private slots:
             FormRead->Series2->Add(21.5, QString::number(i));
             FormRead->Series1->Add(45.0, QString::number(i));
         }
-        FormRead->ChartRead->ToImage(FormRead->ChartRead->size());   // lays the plot out
+        FormRead->ChartRead->ToImage(FormRead->ChartRead->size()); // lays the plot out
         const QRect plot = FormRead->ChartRead->PlotRect();
         QPoint hit(-1, -1);
         for (int y = plot.top(); y <= plot.bottom() && hit.x() < 0; ++y)

@@ -29,7 +29,8 @@ struct RangeCase
 };
 
 class MeasurementRangeCheck : public ::testing::TestWithParam<RangeCase>
-{};
+{
+};
 
 TEST_P(MeasurementRangeCheck, ReplacesOnlyTheOutOfRangeChannel)
 {
@@ -96,7 +97,8 @@ TEST_F(MeasurementValues, MmHgChangesOnlyTheTableAndChartPressure)
     EXPECT_EQ(LiveRowCells(2, FixedNow, v, fs).at(5), "759,8");
     EXPECT_DOUBLE_EQ(v.pShown, 759.8);
     EXPECT_EQ(TrayHintText(FixedNow, v, fs), "15.03.2024 13:45:30\nt=23,5C RH=45% RHa=9,5г/m3 P=101,3кПа");
-    EXPECT_EQ(LogFileLine(261, "1234", FixedNow, v, fs), QByteArray("261 1234;15.03.2024;13:45:30;23,5;45;101,3;9,5\r\n"));
+    EXPECT_EQ(LogFileLine(261, "1234", FixedNow, v, fs),
+              QByteArray("261 1234;15.03.2024;13:45:30;23,5;45;101,3;9,5\r\n"));
 }
 
 TEST(MeasurementDerived, DryAirGivesNoDewPointAndNoCrash)
@@ -125,12 +127,9 @@ TEST(MeasurementRows, HeaderIsNeverWrittenAndTheBlankRowIsFilledFirst)
         bool lastRowBlank;
         int expected;
     };
-    const Case cases[] = {{"header only", 1, false, 1},
-                          {"no rows at all", 0, false, 1},
-                          {"emptied table", 2, true, 1},
-                          {"one data row", 2, false, 2},
-                          {"blank row after data", 5, true, 4},
-                          {"four data rows", 5, false, 5}};
+    const Case cases[] = {{"header only", 1, false, 1},         {"no rows at all", 0, false, 1},
+                          {"emptied table", 2, true, 1},        {"one data row", 2, false, 2},
+                          {"blank row after data", 5, true, 4}, {"four data rows", 5, false, 5}};
     for (const Case& c : cases)
         EXPECT_EQ(LiveRowIndex(c.rowCount, c.lastRowBlank), c.expected) << c.name;
 }
