@@ -2,6 +2,7 @@
 // The device-link window: never shown, it carries the instrument link's state, its timers,
 // its message list and the service pages. Its link state lives at unit level, as other windows
 // read it directly.
+#include "DeviceDiscovery.h"
 #include "HidLink.h"
 #include "HidReport.h"
 #include "ParameterFields.h"
@@ -21,8 +22,6 @@ class QListWidget;
 class QPushButton;
 class QTabWidget;
 class QTimer;
-
-constexpr int MaxDevices = 100;
 
 // Link state (unit level).
 extern DeviceHandle hDevice;

@@ -1,0 +1,210 @@
+// The one-second scan: the device table, the selection across unplugs, the captions and enabled
+// states it writes into the other windows, the automatic read, and the handles it keeps.
+#include "tst_deviceFixture.h"
+#include <QAction>
+#include <QComboBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QtTest>
+
+namespace {
+QStringList BoxItems()
+{
+    QStringList items;
+    for (int i = 0; i < FormMain->ComboBoxDevices->count(); ++i)
+        items << FormMain->ComboBoxDevices->itemText(i);
+    return items;
+}
+
+bool MessageListHas(const QString& text)
+{
+    for (int i = 0; i < FormSetting->ListBox1->count(); ++i)
+        if (FormSetting->ListBox1->item(i)->text().endsWith(QStringLiteral(" -> ") + text))
+            return true;
+    return false;
+}
+} // namespace
+
+class TestDevice : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void oneInstrumentIsNamedSelectedThenFound()
+    {
+        DeviceForms forms;
+        forms.sim->bus.AddInstrument(L"1A0042", 1234, 1);
+        forms.Create();
+
+        forms.Scan(); // no selection yet: entry 0 becomes the selection, the handle follows next scan
+        QCOMPARE(BoxItems(), QStringList{QStringLiteral("серия 261 номер 1234")});
+        QCOMPARE(selSeries, std::uint16_t(261));
+        QCOMPARE(selNumber, QStringLiteral("1234"));
+        QCOMPARE(hDevice, InvalidHandle);
+        QCOMPARE(FormMain->windowTitle(), QStringLiteral("ZEF USB Монитор v1.5.9"));
+        QVERIFY(!FormRead->ButtonStartMon->isEnabled());
+
+        forms.Scan();
+        QVERIFY(hDevice != InvalidHandle);
+        QCOMPARE(FormMain->ComboBoxDevices->currentIndex(), 0);
+        QCOMPARE(FormMain->windowTitle(), QStringLiteral("ZEF USB Монитор v1.5.9 (№261 1234)"));
+        QCOMPARE(FormRead->windowTitle(), QStringLiteral("Мониторинг: № 261 1234"));
+        QVERIFY(FormRead->ButtonReg->isEnabled());
+        QVERIFY(FormRead->ButtonStartMon->isEnabled());
+        QVERIFY(FormMain->ButtonRead->isEnabled());
+    }
+
+    void automaticReadHappensOnceWhenAsked_data()
+    {
+        QTest::addColumn<bool>("startAuto");
+        QTest::addColumn<int>("reads");
+        QTest::addRow("option on") << true << 1;
+        QTest::addRow("option off") << false << 0;
+    }
+    void automaticReadHappensOnceWhenAsked()
+    {
+        QFETCH(bool, startAuto);
+        QFETCH(int, reads);
+        DeviceForms forms;
+        forms.sim->bus.AddInstrument(L"1A0042", 1234, 1);
+        forms.Create();
+        FormMain->N14startAuto->setChecked(startAuto);
+        // Every read of either source starts with the alarm levels, parameter 39 first.
+        forms.Scan(4);
+        QCOMPARE(forms.RequestCount(0, cmdReadParam, parTLimitMin), reads);
+        QVERIFY(!autoStartPending || !startAuto);
+    }
+
+    void withoutTheLibraryNothingIsFound()
+    {
+        DeviceForms forms;
+        forms.sim.reset();
+        HidLink::SetLibraryNameForTest("libzef-no-such-library.so.0");
+        forms.Create();
+        HidLink::SetLibraryNameForTest({});
+        QVERIFY(MessageListHas(QStringLiteral("Failed to load hid.dll")));
+        QVERIFY(MessageListHas(QStringLiteral("Couldn't find one or more HID entry points")));
+        QCOMPARE(msgCount, std::uint16_t(FormSetting->ListBox1->count()));
+        forms.Scan(2);
+        QCOMPARE(deviceCount, 0);
+        QVERIFY(BoxItems().isEmpty());
+        QVERIFY(!FormMain->ButtonRead->isEnabled());
+    }
+
+    void selectionFollowsUnplugAndReplug()
+    {
+        DeviceForms forms;
+        SimBus& bus = forms.sim->bus;
+        bus.AddInstrument(L"1A0001", 1111, 1);
+        bus.AddInstrument(L"280002", 2222);
+        forms.Create();
+        forms.Scan();
+        QCOMPARE(BoxItems(), (QStringList{QStringLiteral("серия 261 номер 1111"),
+                                          QStringLiteral("серия 40 номер 2222")}));
+        // The user picks the second one in the device box.
+        selSeries = deviceSeries[1];
+        selNumber = deviceNumbers[1];
+        forms.Scan();
+        QCOMPARE(FormMain->ComboBoxDevices->currentIndex(), 1);
+        QCOMPARE(FormMain->windowTitle(), QStringLiteral("ZEF USB Монитор v1.5.9 (№40 2222)"));
+        FormSetting->Timer2->start();
+
+        bus.Unplug(1);
+        forms.Scan();
+        QCOMPARE(BoxItems(), QStringList{QStringLiteral("серия 261 номер 1111")});
+        QCOMPARE(selNumber, QStringLiteral("1111"));
+        QCOMPARE(hDevice, InvalidHandle);
+        QVERIFY(!FormSetting->Timer2->isActive());
+        QVERIFY(!FormMain->ButtonRead->isEnabled());
+        QVERIFY(!FormMain->N8->isEnabled());
+        QVERIFY(!FormRead->ButtonStartMon->isEnabled());
+        QCOMPARE(FormMain->windowTitle(), QStringLiteral("ZEF USB Монитор v1.5.9"));
+
+        bus.AddInstrument(L"280002", 2222); // plugged in again
+        forms.Scan();
+        QCOMPARE(BoxItems().size(), 2);
+        QCOMPARE(FormMain->ComboBoxDevices->currentIndex(), 0);
+        QCOMPARE(FormMain->windowTitle(), QStringLiteral("ZEF USB Монитор v1.5.9 (№261 1111)"));
+        QVERIFY(FormMain->ButtonRead->isEnabled());
+    }
+
+    void boxIsRebuiltWhenAnItemTextDiffers()
+    {
+        DeviceForms forms;
+        SimBus& bus = forms.sim->bus;
+        bus.AddInstrument(L"1A0001", 1111, 1);
+        bus.AddInstrument(L"280002", 2222);
+        forms.Create();
+        forms.Scan(2);
+        bus.Unplug(1);
+        bus.AddInstrument(L"280003", 3333); // swapped between two scans: the count stays 2
+        forms.Scan();
+        QCOMPARE(BoxItems(), (QStringList{QStringLiteral("серия 261 номер 1111"),
+                                          QStringLiteral("серия 40 номер 3333")}));
+        QCOMPARE(FormMain->ComboBoxDevices->currentIndex(), 0);
+    }
+
+    void lastInstrumentGoneStopsPollingAndTheLink()
+    {
+        DeviceForms forms;
+        forms.sim->bus.AddInstrument(L"1A0042", 1234, 1);
+        forms.Create();
+        forms.Scan(2);
+        FormRead->ButtonStartMonClick();
+        QVERIFY(FormSetting->Timer2->isActive());
+
+        forms.sim->bus.Unplug(0);
+        forms.Scan();
+        QCOMPARE(deviceCount, 0);
+        QCOMPARE(hDevice, InvalidHandle);
+        QVERIFY(!FormSetting->Timer2->isActive());
+        QVERIFY(!FormRead->ButtonReg->isEnabled());
+        QVERIFY(!FormRead->ButtonStartMon->isEnabled());
+        QCOMPARE(FormRead->ButtonStartMon->text(), QStringLiteral("Старт"));
+        QVERIFY(BoxItems().isEmpty());
+        QVERIFY(!FormMain->ButtonRead->isEnabled());
+        QCOMPARE(FormMain->windowTitle(), QStringLiteral("ZEF USB Монитор v1.5.9"));
+
+        // A reading asked for now goes nowhere near the bus.
+        const auto sent = forms.sim->bus.RequestsTo(0).size();
+        ReadCurrentMeasurement();
+        QCOMPARE(forms.sim->bus.RequestsTo(0).size(), sent);
+        QVERIFY(!FormSetting->Timer2->isActive());
+    }
+
+    void onlyTheLatestTableHoldsHandles()
+    {
+        DeviceForms forms;
+        SimBus& bus = forms.sim->bus;
+        bus.AddOtherDevice(0x1234, 0x0001);
+        bus.AddOtherDevice(0x1234, 0x0002);
+        bus.AddInstrument(L"1A0001", 1111, 1); // met by the calls from index 0, 1 and 2
+        bus.AddInstrument(L"280002", 2222);
+        forms.Create();
+        forms.Scan(5);
+        QCOMPARE(deviceCount, 2);
+        QCOMPARE(bus.OpenHandleCount(), 2);
+        bus.Unplug(3);
+        forms.Scan();
+        QCOMPARE(bus.OpenHandleCount(), 1);
+    }
+
+    void measuringKeepsSourceAndDeviceBoxesDisabled()
+    {
+        DeviceForms forms;
+        forms.sim->bus.AddInstrument(L"1A0042", 1234, 1);
+        forms.Create();
+        forms.Scan(2);
+        // What "Старт" of current measurements leaves behind.
+        FormMain->ButtonRead->setText(QStringLiteral("Стоп"));
+        FormMain->ComboBoxDevices->setEnabled(false);
+        FormMain->ComboBoxSourceData->setEnabled(false);
+        forms.Scan(2);
+        QVERIFY(FormMain->ButtonRead->isEnabled());
+        QVERIFY(!FormMain->ComboBoxDevices->isEnabled());
+        QVERIFY(!FormMain->ComboBoxSourceData->isEnabled());
+    }
+};
+
+QTEST_MAIN(TestDevice)
+#include "tst_device.moc"

@@ -1,0 +1,202 @@
+// Current measurements against a simulated instrument: rows, points, hint and "logFile.csv" of a
+// reading, the limit levels, the pressure unit, and readings whose exchange fails.
+#include "Chart.h"
+#include "Encodings.h"
+#include "StringGrid.h"
+#include "TrayIcon.h"
+#include "tst_deviceFixture.h"
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+// Tables as an emptied table leaves them: the header and one blank row.
+void EmptyTables()
+{
+    for (StringGrid* grid : {FormMain->StringGrid, FormMain->StringGridFiltr}) {
+        grid->SetRowCount(2);
+        grid->ClearRow(1);
+    }
+}
+
+QStringList RowCells(const StringGrid* grid, int row)
+{
+    QStringList cells;
+    for (int col = 0; col < 9; ++col)
+        cells << grid->Cells(col, row);
+    return cells;
+}
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+} // namespace
+
+class TestDeviceMeasurement : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<DeviceForms> forms;
+    SimInstrument* instrument = nullptr;
+    QTemporaryDir workDir;
+    QString previousDir;
+
+private slots:
+    void initTestCase() { previousDir = QDir::currentPath(); }
+    void init()
+    {
+        QVERIFY(QDir::setCurrent(workDir.path()));
+        QFile::remove(workDir.filePath("logFile.csv"));
+        forms = std::make_unique<DeviceForms>();
+        instrument = &forms->sim->bus.AddInstrument(L"1A0042", 1234, 1);
+        instrument->channels[chTemp].steady = 235;
+        instrument->channels[chHumi].steady = 450;
+        instrument->channels[chPress].steady = 1013;
+        forms->Create();
+        forms->Scan(2);
+        QVERIFY(hDevice != InvalidHandle);
+        ini.mmHg = false;
+        ini.logFile = false;
+        EmptyTables();
+    }
+    void cleanup()
+    {
+        forms.reset();
+        QDir::setCurrent(previousDir);
+    }
+
+    void firstReadingFillsTheBlankRowAndEverythingElse()
+    {
+        ini.logFile = true;
+        const int points = FormMain->SeriesT->Count();
+        ReadCurrentMeasurement();
+        const QStringList expected{"1", "15.03.2024", "13:45:30", "23,5", "45", "101,3", "", "9,5", "10,8"};
+        QCOMPARE(FormMain->StringGrid->RowCount(), 2);
+        QCOMPARE(RowCells(FormMain->StringGrid, 1), expected);
+        QCOMPARE(RowCells(FormMain->StringGridFiltr, 1), expected);
+        QCOMPARE(FormMain->StringGridFiltr->Row(), 1);
+        QCOMPARE(FormMain->StringGrid->Cells(0, 0), QStringLiteral("#"));
+        QCOMPARE(FormMain->SeriesT->Count(), points + 1);
+        QCOMPARE(float(FormMain->SeriesT->Value(points)), 23.5f);
+        QCOMPARE(FormMain->SeriesT->Label(points), QStringLiteral("13:45:30"));
+        QCOMPARE(float(FormMain->SeriesRHa->Value(points)), 9.5f);
+        QCOMPARE(float(FormMain->SeriesTtr->Value(points)), 10.8f);
+        QCOMPARE(FormMain->TrayIcon->Hint(),
+                 QStringLiteral("15.03.2024 13:45:30\nt=23,5C RH=45% RHa=9,5г/m3 P=101,3кПа"));
+        QCOMPARE(ReadFile(workDir.filePath("logFile.csv")),
+                 QByteArray("261 1234;15.03.2024;13:45:30;23,5;45;101,3;9,5\r\n"));
+        QVERIFY(FormSetting->Timer2->isActive());
+
+        ReadCurrentMeasurement();
+        QCOMPARE(FormMain->StringGrid->RowCount(), 3);
+        QCOMPARE(FormMain->StringGridFiltr->Cells(0, 2), QStringLiteral("2"));
+        QCOMPARE(FormMain->StringGridFiltr->Row(), 2);
+    }
+
+    void limitPointsOnlyAtThreeAndFiveRows()
+    {
+        QList<int> counts;
+        const int before = FormMain->SeriesTLMin->Count();
+        for (int i = 0; i < 6; ++i) {
+            ReadCurrentMeasurement();
+            counts << FormMain->SeriesTLMin->Count() - before;
+        }
+        // Row counts before each reading: 2, 2, 3, 4, 5, 6.
+        QCOMPARE(counts, (QList<int>{0, 0, 1, 1, 2, 2}));
+    }
+
+    void limitLevelsAreDecoded()
+    {
+        instrument->SetParam(parTLimitMin, -4391); // -29.5 stored as disabled
+        instrument->SetParam(parTLimitMax, 557);
+        instrument->SetParam(parRHLimitMin, 200 + LimitOffMarker);
+        instrument->SetParam(parRHLimitMax, 800);
+        QVERIFY(ReadLimitParameters());
+        QCOMPARE(ini.limitTMin, -29.5f);
+        QCOMPARE(ini.limitTMax, 55.7f);
+        QCOMPARE(ini.limitRHMin, 20.0f);
+        QCOMPARE(ini.limitRHMax, 80.0f);
+
+        instrument->mute = true;
+        instrument->SetParam(parTLimitMax, 300);
+        QVERIFY(!ReadLimitParameters());
+        QCOMPARE(ini.limitTMax, 55.7f);
+    }
+
+    void mmHgShowsInTablesOnly()
+    {
+        ini.mmHg = true;
+        ini.logFile = true;
+        ReadCurrentMeasurement();
+        QCOMPARE(FormMain->StringGrid->Cells(5, 1), QStringLiteral("759,8"));
+        QCOMPARE(float(FormMain->SeriesP->Value(FormMain->SeriesP->Count() - 1)), 759.8f);
+        QVERIFY(FormMain->TrayIcon->Hint().endsWith(QStringLiteral("P=101,3кПа")));
+        QVERIFY(ReadFile(workDir.filePath("logFile.csv")).contains(";101,3;"));
+    }
+
+    void failedExchangeAddsNothingAndKeepsLastGoodValues()
+    {
+        ReadCurrentMeasurement();
+        const int rows = FormMain->StringGrid->RowCount();
+        const int points = FormMain->SeriesT->Count();
+
+        instrument->mute = true;
+        ReadCurrentMeasurement();
+        QCOMPARE(FormMain->StringGrid->RowCount(), rows);
+        QCOMPARE(FormMain->StringGridFiltr->RowCount(), rows);
+        QCOMPARE(FormMain->SeriesT->Count(), points);
+        QVERIFY(FormSetting->Timer2->isActive()); // a mute moment is no reason to stop polling
+
+        instrument->mute = false;
+        instrument->channels[chTemp].script = {-400}; // out of range: the last good 23.5 stays
+        ReadCurrentMeasurement();
+        QCOMPARE(FormMain->StringGrid->Cells(3, rows), QStringLiteral("23,5"));
+    }
+
+    void unplugMidRunStopsPollingAtTheNextScan()
+    {
+        ReadCurrentMeasurement();
+        const int rows = FormMain->StringGrid->RowCount();
+        forms->sim->bus.Unplug(0);
+        ReadCurrentMeasurement();
+        QCOMPARE(FormMain->StringGrid->RowCount(), rows);
+        forms->Scan();
+        QVERIFY(!FormSetting->Timer2->isActive());
+    }
+
+    void unwritableLogFileIsReportedOncePerRun()
+    {
+        ini.logFile = true;
+        QVERIFY(QDir(workDir.path()).mkdir("logFile.csv")); // a folder where the file should be
+        FormSetting->Timer2->stop();
+        ReadCurrentMeasurement();
+        FormSetting->Timer2Timer();
+        FormSetting->Timer2Timer();
+        QCOMPARE(Dialogs::ShownMessages().size(), 1);
+        QVERIFY(Dialogs::ShownMessages().first().contains(
+            QDir::toNativeSeparators(workDir.filePath("logFile.csv"))));
+        QCOMPARE(FormMain->StringGrid->RowCount(), 4); // the readings went on
+
+        FormSetting->Timer2->stop(); // "Стоп", then "Старт": a new run is told again
+        ReadCurrentMeasurement();
+        QCOMPARE(Dialogs::ShownMessages().size(), 2);
+        QDir(workDir.path()).rmdir("logFile.csv");
+    }
+
+    void logLineNamesTheSelectedInstrument()
+    {
+        forms->sim->bus.AddInstrument(L"280002", 2222);
+        forms->Scan();
+        selSeries = deviceSeries[1];
+        selNumber = deviceNumbers[1];
+        forms->Scan();
+        ini.logFile = true;
+        ReadCurrentMeasurement();
+        QVERIFY(ReadFile(workDir.filePath("logFile.csv")).startsWith("40 2222;"));
+    }
+};
+
+QTEST_MAIN(TestDeviceMeasurement)
+#include "tst_deviceMeasurement.moc"
