@@ -20,7 +20,9 @@ void ShowRows(MonitorForms& forms, int count)
 
 QPoint RowCentre(const StringGrid* grid, int row)
 {
-    return {grid->columnViewportPosition(1) + 5, grid->rowViewportPosition(row) + grid->rowHeight(row) / 2};
+    // The header row is the view's horizontal header, so grid row r is view row r - 1.
+    const int viewRow = row - 1;
+    return {grid->columnViewportPosition(1) + 5, grid->rowViewportPosition(viewRow) + grid->rowHeight(viewRow) / 2};
 }
 } // namespace
 
@@ -162,7 +164,7 @@ void TestMainChart::pressureComesFromTheShownRow()
     FormMain->StringGridPress->SetCells(0, 2, QStringLiteral("1"));
     FormMain->ApplyGraphSettings();
     QCOMPARE(FormMain->SeriesP->Value(1), double(555.5f));
-    QCOMPARE(FormMain->SeriesT->Value(1), 20.1);
+    QCOMPARE(FormMain->SeriesT->Value(1), double(20.1f));
 }
 
 void TestMainChart::manualAxes()

@@ -78,11 +78,11 @@ void TestMainLoad::blockChoice_data()
     QTest::addColumn<QString>("firstNumber");
     QTest::addColumn<QString>("firstPressure");
     QTest::addRow("first block") << 0 << 3 << "1"
-                                 << "100";
+                                 << "100,0";
     QTest::addRow("second block, renumbered") << 1 << 2 << "1"
-                                              << "103";
+                                              << "103,0";
     QTest::addRow("all blocks") << 2 << 5 << "1"
-                                << "100";
+                                << "100,0";
 }
 
 void TestMainLoad::blockChoice()
