@@ -1,6 +1,7 @@
 // Construction of the main window, its start and its close.
 #include "Chart.h"
 #include "Dialogs.h"
+#include "FileDrop.h"
 #include "GlobalHotKeys.h"
 #include "IniFile.h"
 #include "MainRules.h"
@@ -328,7 +329,7 @@ void TFormMain::FormCreate()
     N14loger->setChecked(ini.logFile);
     N1231->setChecked(ini.logBlocks);
 
-    setAcceptDrops(true);
+    connect(new FileDrop(this), &FileDrop::FilesDropped, this, &TFormMain::WMDropFiles);
     Chart->hide();
     StringGridFiltr->hide();
     Splitter1->hide();

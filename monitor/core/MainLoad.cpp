@@ -13,17 +13,13 @@
 #include "main.h"
 #include "setting.h"
 #include <QComboBox>
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
-#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTimer>
-#include <QUrl>
 
 bool openFileFlag = false;
 QString openFilePath;
@@ -119,22 +115,6 @@ void TFormMain::WMDropFiles(const QStringList& paths)
     // Each dropped name replaces the one before, so only the last one is loaded.
     if (!paths.isEmpty())
         OpenDataFile(paths.last());
-}
-
-void TFormMain::dragEnterEvent(QDragEnterEvent* event)
-{
-    if (event->mimeData()->hasUrls())
-        event->acceptProposedAction();
-}
-
-void TFormMain::dropEvent(QDropEvent* event)
-{
-    QStringList paths;
-    for (const QUrl& url : event->mimeData()->urls())
-        if (url.isLocalFile())
-            paths << url.toLocalFile();
-    event->acceptProposedAction();
-    WMDropFiles(paths);
 }
 
 void TFormMain::TimerLoadTimer()

@@ -76,7 +76,6 @@ void TFormMain::ButtonReadClick()
         const bool withPressure = !InstrumentWithoutPressure();
         SeriesP->SetActive(withPressure);
         SeriesP->SetShowInLegend(withPressure);
-        tableMmHg = ini.mmHg;
         LayoutColumns();
         ReadCurrentMeasurement();
         if (FormSetting)

@@ -71,6 +71,8 @@ void TFormMain::ClearData()
             grid->ClearRow(row);
         grid->SetRowCount(2);
     }
+    // Emptied tables take the unit in force now; rows added later keep the unit the table holds.
+    tableMmHg = ini.mmHg;
 }
 
 void TFormMain::BuildSeries()

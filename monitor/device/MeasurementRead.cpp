@@ -134,7 +134,7 @@ void ReadCurrentMeasurement()
             timer->start();
         return;
     }
-    const LiveValues values = ComputeLiveValues(AcceptReading(*raw, lastGood), ini.mmHg);
+    const LiveValues values = ComputeLiveValues(AcceptReading(*raw, lastGood), FormMain->tableMmHg);
     const QDateTime now = Clock::Now();
     const FormatSettings& fs = FormatSettings::Current();
     const QString label = fs.TimeToStr(now.time());

@@ -66,14 +66,10 @@ void SelectDeviceItem(int k)
 // and device box disabled; switching either in the middle would mix two sources in one table.
 void EnableMainReadControls()
 {
-    const bool measuring = FormMain->ButtonRead->text() == QStringLiteral("Стоп");
-    // A load disables both the device box and the menu button until it ends; nothing else does.
-    const bool loading =
-        !measuring && !FormMain->ComboBoxDevices->isEnabled() && !FormMain->Button3P->isEnabled();
-    if (loading)
+    if (FormMain->Loading())
         return; // the load re-enables everything when it ends
     FormMain->EnableReadControls();
-    if (measuring) {
+    if (FormMain->Measuring()) {
         FormMain->ComboBoxSourceData->setEnabled(false);
         FormMain->ComboBoxDevices->setEnabled(false);
     }

@@ -129,11 +129,20 @@ private slots:
     {
         ini.mmHg = true;
         ini.logFile = true;
+        FormMain->ClearData(); // emptied tables take the unit in force
         ReadCurrentMeasurement();
         QCOMPARE(FormMain->StringGrid->Cells(5, 1), QStringLiteral("759,8"));
         QCOMPARE(float(FormMain->SeriesP->Value(FormMain->SeriesP->Count() - 1)), 759.8f);
         QVERIFY(FormMain->TrayIcon->Hint().endsWith(QStringLiteral("P=101,3кПа")));
         QVERIFY(ReadFile(workDir.filePath("logFile.csv")).contains(";101,3;"));
+    }
+
+    void newRowsKeepTheUnitTheTableHolds()
+    {
+        FormMain->ClearData(); // the table is emptied while kPa is in force
+        ini.mmHg = true;       // a later change of the setting must not mix units in one column
+        ReadCurrentMeasurement();
+        QCOMPARE(FormMain->StringGrid->Cells(5, 1), QStringLiteral("101,3"));
     }
 
     void failedExchangeAddsNothingAndKeepsLastGoodValues()
