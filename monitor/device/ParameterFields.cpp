@@ -114,19 +114,6 @@ std::optional<std::int64_t> IntegerTextToRaw(QStringView text)
 
 } // namespace
 
-QChar FilterTypedKey(KeyFilterKind kind, const QString& text, QChar typed, QChar decimalSeparator)
-{
-    if (kind == KeyFilterKind::None || typed == QLatin1Char('\b') || typed.isDigit())
-        return typed;
-    if (kind == KeyFilterKind::Digits)
-        return {};
-    if (typed == QLatin1Char('-'))
-        return kind == KeyFilterKind::Signed && !text.contains(typed) ? typed : QChar();
-    if (typed == QLatin1Char('.') || typed == QLatin1Char(','))
-        return text.contains(decimalSeparator) ? QChar() : decimalSeparator;
-    return {};
-}
-
 std::span<const ParameterField> TempFields()
 {
     return {fieldTable, tempCount};

@@ -13,11 +13,8 @@
 #include <utility>
 #include <vector>
 
+// Which keystroke filter a field's edit gets (the order matches the installer's table).
 enum class KeyFilterKind { None, Digits, Unsigned, Signed };
-
-// The character a number field takes for a typed one: the same, the decimal separator for "." or
-// ",", or QChar() to drop it. Backspace always passes; text already in the field decides the rest.
-QChar FilterTypedKey(KeyFilterKind kind, const QString& text, QChar typed, QChar decimalSeparator);
 
 struct RawRange
 {

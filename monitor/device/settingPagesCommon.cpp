@@ -1,8 +1,8 @@
 // What the service pages share, and the general page.
 #include "FormatSettings.h"
+#include "KeyFilters.h"
 #include "setting.h"
 #include <QGridLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -18,39 +18,14 @@ QString Utf8(const char* text)
     return QString::fromUtf8(text);
 }
 
-// Only characters typed into the field are judged; editing and navigation keys, and text the
-// program sets, never reach the filter.
-class TypedKeyFilter : public QObject
-{
-public:
-    TypedKeyFilter(QLineEdit* edit, KeyFilterKind kind) : QObject(edit), edit(edit), kind(kind) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() != QEvent::KeyPress)
-            return QObject::eventFilter(watched, event);
-        const QString typed = static_cast<QKeyEvent*>(event)->text();
-        if (typed.size() != 1 || (!typed[0].isPrint() && typed[0] != QLatin1Char('\b')))
-            return false;
-        const QChar taken =
-            FilterTypedKey(kind, edit->text(), typed[0], FormatSettings::Current().DecimalSeparator());
-        if (taken == typed[0])
-            return false;
-        if (!taken.isNull())
-            edit->insert(QString(taken));
-        return true;
-    }
-
-private:
-    QLineEdit* edit;
-    KeyFilterKind kind;
-};
-
 void InstallKeyFilter(QLineEdit* edit, KeyFilterKind kind)
 {
+    static constexpr KeyFilters::Filter filters[] = {KeyFilters::Filter::Digits,
+                                                     KeyFilters::Filter::UnsignedDecimal,
+                                                     KeyFilters::Filter::SignedDecimal};
     if (kind != KeyFilterKind::None)
-        edit->installEventFilter(new TypedKeyFilter(edit, kind));
+        KeyFilters::Install(edit, filters[static_cast<int>(kind) - 1],
+                            FormatSettings::Current().DecimalSeparator());
 }
 
 } // namespace
