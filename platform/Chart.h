@@ -134,6 +134,10 @@ public:
     // Horizontal panning (right mouse button drag) shifts the visible index range; Reset undoes it.
     void ResetPanning();
 
+    // Without a hint a splitter would squeeze the chart to nothing beside a table.
+    QSize sizeHint() const override { return {640, 400}; }
+    QSize minimumSizeHint() const override { return {200, 150}; }
+
     QImage ToImage(const QSize& size) const;
     void Draw(QPainter& painter, const QRect& target) const;   // printers and pictures
 

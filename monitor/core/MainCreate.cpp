@@ -189,6 +189,8 @@ void TFormMain::BuildTables()
     StringGridFiltrLabel->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     StringGridFiltrLabel->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     StringGridFiltr = new ::StringGrid(tableArea, ColumnCount, 2);
+    // Keeps several rows in view whatever room the chart takes.
+    StringGridFiltr->setMinimumHeight(160);
     tableLayout->addWidget(StringGridFiltrLabel);
     tableLayout->addWidget(StringGridFiltr, 1);
     Splitter1->addWidget(Chart);
