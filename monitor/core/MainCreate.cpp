@@ -82,6 +82,8 @@ TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent)
     layout->setSpacing(0);
     layout->addWidget(PanelMainMenu);
     layout->addWidget(Splitter1, 1);
+    // Keeps the top bar at the top while the chart and table are hidden.
+    layout->addStretch(0);
 
     ButtonLoadPercent = new QPushButton(QStringLiteral("Загрузка данных 0 %, ждите..."), centralWidget());
     ButtonLoadPercent->resize(300, 40);
@@ -116,6 +118,7 @@ void TFormMain::BuildTopBar()
     LabelDevice = new QLabel(QStringLiteral("Прибор:"), PanelMainMenu);
     ComboBoxDevices = new QComboBox(PanelMainMenu);
     ComboBoxDevices->setMinimumWidth(160);
+    ComboBoxDevices->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     LabelSourceData = new QLabel(QStringLiteral("Источник данных:"), PanelMainMenu);
     ComboBoxSourceData = new QComboBox(PanelMainMenu);
     ComboBoxSourceData->addItems({QStringLiteral("Память прибора"), QStringLiteral("Текущие измерения")});
