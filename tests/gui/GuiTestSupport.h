@@ -1,6 +1,6 @@
 #pragma once
 // Shared set-up for the form tests: a pinned Russian locale, dialogs that answer from a queue,
-// a fixed clock, settings in a temporary directory, and binary logs written from record specs.
+// a fixed clock, settings in a temporary directory, and binary logs written from record fields.
 #include "Clock.h"
 #include "Dialogs.h"
 #include "FormatSettings.h"

@@ -140,7 +140,7 @@ TEST(LogDecoderIntervals, OneRecordFileKeepsTheMultiplier)
 struct InvalidCase
 {
     const char* name;
-    LogRecordSpec spec;
+    LogRecordFields fields;
 };
 
 class LogDecoderInvalidTest : public testing::TestWithParam<InvalidCase>
@@ -151,7 +151,7 @@ TEST_P(LogDecoderInvalidTest, RecordIsSkippedWithoutATrace)
 {
     // Between two good records; the second is still corrected against the first.
     Decoded d =
-        Decode({MakeRecord({.day = 30, .hour = 23, .minute = 59, .second = 50}), MakeRecord(GetParam().spec),
+        Decode({MakeRecord({.day = 30, .hour = 23, .minute = 59, .second = 50}), MakeRecord(GetParam().fields),
                 MakeRecord({.day = 30, .hour = 0, .minute = 0, .second = 0})});
     ASSERT_EQ(d.rows.size(), 2u);
     EXPECT_EQ(d.rows[1][0], "2");
@@ -175,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct RollOverCase
 {
     const char* name;
-    LogRecordSpec first;  // at 23:59:50
+    LogRecordFields first;  // at 23:59:50
     const char* nextDate; // of the following record at 00:00:00 with the same date bytes
 };
 
@@ -186,7 +186,7 @@ class LogDecoderRollOverTest : public testing::TestWithParam<RollOverCase>
 TEST_P(LogDecoderRollOverTest, TimeGoingBackMeansTheNextDay)
 {
     const RollOverCase& c = GetParam();
-    LogRecordSpec next = c.first;
+    LogRecordFields next = c.first;
     next.hour = next.minute = next.second = 0;
     std::vector<sLogRecord> records{MakeRecord(c.first), MakeRecord(next)};
     Decoded d = Decode(records);
