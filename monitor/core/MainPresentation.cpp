@@ -50,14 +50,20 @@ public:
         char plain[32];
         std::size_t length = 0;
         std::size_t i = 0;
-        if (!cell.empty() && cell[0] == '-')
+        const bool negative = !cell.empty() && cell[0] == '-';
+        if (negative)
             plain[length++] = cell[i++];
-        bool digits = false;
+        int digits = 0;
+        int fractionDigits = 0;
+        std::uint64_t mantissa = 0;
         bool separatorSeen = false;
         while (i < cell.size() && length < sizeof plain) {
             if (cell[i] >= '0' && cell[i] <= '9') {
+                if (digits < maxExactDigits)
+                    mantissa = mantissa * 10 + std::uint64_t(cell[i] - '0');
+                ++digits;
+                fractionDigits += separatorSeen ? 1 : 0;
                 plain[length++] = cell[i++];
-                digits = true;
             } else if (!separatorSeen && cell.substr(i, separator.size()) == separator) {
                 plain[length++] = '.';
                 separatorSeen = true;
@@ -66,14 +72,23 @@ public:
                 break;
             }
         }
-        double value = 0;
-        if (i != cell.size() || !digits)
+        if (i != cell.size() || digits == 0)
             return float(format.TryStrToFloat(cell).value_or(0.0));
+        if (digits <= maxExactDigits) {
+            // Both operands are exact doubles, so the one rounding of the division gives the very
+            // value a correctly rounded parse of the text does.
+            const double magnitude = double(mantissa) / powersOfTen[std::size_t(fractionDigits)];
+            return float(negative ? -magnitude : magnitude);
+        }
+        double value = 0;
         const auto [end, error] = std::from_chars(plain, plain + length, value);
         return error == std::errc() && end == plain + length ? float(value) : 0.0f;
     }
 
 private:
+    static constexpr int maxExactDigits = 15;
+    static constexpr std::array<double, maxExactDigits + 1> powersOfTen{
+        1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     const FormatSettings& format;
     std::string separator;
 };
