@@ -9,7 +9,8 @@ std::uint32_t LabelPool::Intern(QStringView label)
         const std::uint32_t lastId = static_cast<std::uint32_t>(Count() - 1);
         const std::size_t length = offsets[lastId + 1] - offsets[lastId];
         if (static_cast<std::size_t>(label.size()) == length &&
-            (length == 0 || std::memcmp(label.utf16(), text.data() + offsets[lastId], length * sizeof(char16_t)) == 0))
+            (length == 0 ||
+             std::memcmp(label.utf16(), text.data() + offsets[lastId], length * sizeof(char16_t)) == 0))
             return lastId;
     }
     return Append(label);

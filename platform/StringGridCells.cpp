@@ -129,8 +129,8 @@ void StringGridCells::Copy(const StringGridCells& from, int fromCol, int fromRow
         snapshot.SetColCount(blockCols);
         snapshot.SetRowCount(blockRows);
         const auto clampToInt = [](long long v) {
-            return static_cast<int>(std::clamp<long long>(v, std::numeric_limits<int>::min(),
-                                                          std::numeric_limits<int>::max()));
+            return static_cast<int>(
+                std::clamp<long long>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
         };
         snapshot.Copy(*this, clampToInt(sourceCol), clampToInt(sourceRow), 0, 0, blockCols, blockRows);
         Copy(snapshot, 0, 0, targetCol, targetRow, blockCols, blockRows);
@@ -139,8 +139,8 @@ void StringGridCells::Copy(const StringGridCells& from, int fromCol, int fromRow
 
     // Source rows outside the source table read empty.
     const auto insideFirst = static_cast<int>(std::clamp<long long>(-sourceRow, 0, blockRows));
-    const auto insideEnd =
-        static_cast<int>(std::clamp<long long>(static_cast<long long>(from.rows) - sourceRow, insideFirst, blockRows));
+    const auto insideEnd = static_cast<int>(
+        std::clamp<long long>(static_cast<long long>(from.rows) - sourceRow, insideFirst, blockRows));
     for (int c = 0; c < blockCols; ++c) {
         const long long col = sourceCol + c;
         const bool columnInside = col >= 0 && col < from.ColCount();
@@ -149,8 +149,9 @@ void StringGridCells::Copy(const StringGridCells& from, int fromCol, int fromRow
         for (int r = 0; r < copiedFirst; ++r)
             Set(targetCol + c, targetRow + r, {});
         if (copiedFirst < copiedEnd)
-            CopySlots(from, from.columns[static_cast<std::size_t>(col)], static_cast<int>(sourceRow + copiedFirst),
-                      targetCol + c, targetRow + copiedFirst, copiedEnd - copiedFirst);
+            CopySlots(from, from.columns[static_cast<std::size_t>(col)],
+                      static_cast<int>(sourceRow + copiedFirst), targetCol + c, targetRow + copiedFirst,
+                      copiedEnd - copiedFirst);
         for (int r = copiedEnd; r < blockRows; ++r)
             Set(targetCol + c, targetRow + r, {});
     }

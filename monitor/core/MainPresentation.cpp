@@ -116,7 +116,8 @@ public:
 private:
     static bool Ascii(std::string_view text)
     {
-        return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        return std::all_of(text.begin(), text.end(),
+                           [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     }
 
     char16_t wide[64];
@@ -177,7 +178,8 @@ void TFormMain::BuildSeries()
     const CellNumbers number(FormatSettings::Current());
     RowLabel rowLabel;
     for (int i = 1; i < rows; ++i) {
-        const QStringView label = rowLabel.Compose(StringGridFiltr->CellUtf8(1, i), StringGridFiltr->CellUtf8(2, i));
+        const QStringView label =
+            rowLabel.Compose(StringGridFiltr->CellUtf8(1, i), StringGridFiltr->CellUtf8(2, i));
         SeriesT->Add(number(StringGridFiltr->CellUtf8(3, i)), label, ct1);
         SeriesTtr->Add(number(StringGridFiltr->CellUtf8(8, i)), label, cttr);
         SeriesRH->Add(number(StringGridFiltr->CellUtf8(4, i)), label, crh1);

@@ -43,7 +43,8 @@ struct CopyCase
 std::vector<std::vector<std::string>> Expected(const StringGridCells& source, const StringGridCells& target,
                                                const CopyCase& c)
 {
-    std::vector<std::vector<std::string>> cells(target.ColCount(), std::vector<std::string>(target.RowCount()));
+    std::vector<std::vector<std::string>> cells(target.ColCount(),
+                                                std::vector<std::string>(target.RowCount()));
     for (int col = 0; col < target.ColCount(); ++col)
         for (int row = 0; row < target.RowCount(); ++row) {
             const int dc = col - c.toCol;
@@ -87,10 +88,12 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // name, source rows, target rows, long cells (source, target), from col/row, to col/row, size
         CopyCase{"WholeColumnsAcrossChunks", 3 * chunk, 3 * chunk, 0, 0, 0, 0, 0, 0, 4, 3 * chunk, false},
-        CopyCase{"RowsShiftedAgainstTheChunks", 3 * chunk, 3 * chunk, 0, 0, 0, 1, 0, 7, 4, 2 * chunk + 5, false},
-        CopyCase{"ColumnsShiftedIntoNarrowerSlots", 2 * chunk, chunk + 9, 0, 0, 0, 100, 2, 3, 3, chunk, false},
-        CopyCase{"LongCellsComeAlongAndOverwrittenOnesGo", chunk + 50, chunk + 50, 7, 5, 0, 0, 0, 0, 4, chunk + 50,
+        CopyCase{"RowsShiftedAgainstTheChunks", 3 * chunk, 3 * chunk, 0, 0, 0, 1, 0, 7, 4, 2 * chunk + 5,
                  false},
+        CopyCase{"ColumnsShiftedIntoNarrowerSlots", 2 * chunk, chunk + 9, 0, 0, 0, 100, 2, 3, 3, chunk,
+                 false},
+        CopyCase{"LongCellsComeAlongAndOverwrittenOnesGo", chunk + 50, chunk + 50, 7, 5, 0, 0, 0, 0, 4,
+                 chunk + 50, false},
         CopyCase{"LongCellsOverwrittenByShortOnes", 300, 300, 0, 3, 1, 10, 1, 20, 3, 200, false},
         CopyCase{"BlockHangingOverTheTargetsEdges", 400, 300, 11, 0, 0, 0, -2, -5, 9, 500, false},
         CopyCase{"SourceRowsAndColumnsOutsideReadEmpty", 100, 300, 4, 6, 2, -10, 0, 0, 5, 150, false},
