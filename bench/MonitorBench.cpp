@@ -61,14 +61,11 @@ bool MakeLog(const QString& path, int records)
     return file.write(bytes) == bytes.size();
 }
 
-bool Dump(const QString& path)
+void DumpGrid(QFile& file, const StringGrid* grid, const char* title)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const StringGrid* grid = FormMain->StringGrid;
-    std::string line;
-    for (int row = 1; row <= grid->RowCount() - 2; ++row) {
+    std::string line = std::string("# ") + title + '\n';
+    file.write(line.data(), qint64(line.size()));
+    for (int row = 0; row < grid->RowCount(); ++row) {
         line.clear();
         for (int col = 0; col < grid->ColCount(); ++col) {
             if (col)
@@ -77,6 +74,25 @@ bool Dump(const QString& path)
         }
         line.push_back('\n');
         file.write(line.data(), qint64(line.size()));
+    }
+}
+
+// Everything the load leaves behind (tables, points, labels, colours), so that two builds can be
+// compared byte for byte after a change to the road.
+bool Dump(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    DumpGrid(file, FormMain->StringGrid, "master");
+    DumpGrid(file, FormMain->StringGridFiltr, "shown");
+    DumpGrid(file, FormMain->StringGridPress, "pressure");
+    QTextStream out(&file);
+    for (int k = 0; k < FormMain->Chart->SeriesCount(); ++k) {
+        const LineSeries* series = FormMain->Chart->Series(k);
+        out << "# series " << series->Title() << ' ' << series->Count() << '\n';
+        for (int i = 0; i < series->Count(); ++i)
+            out << series->Value(i) << ';' << series->Label(i) << ';' << series->ValueColor(i).name() << '\n';
     }
     return true;
 }

@@ -12,6 +12,7 @@
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <QWidget>
 #include <memory>
 #include <vector>
@@ -28,7 +29,8 @@ public:
     // Points
     void Clear();
     int Count() const;
-    void Add(double value, const QString& label, const QColor& color = QColor());
+    // Rows are added to all series in turn with the same label: it is then stored once.
+    void Add(double value, QStringView label, const QColor& color = QColor());
     void Reserve(int count);
     double Value(int index) const;
     QString Label(int index) const;

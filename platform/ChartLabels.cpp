@@ -3,13 +3,14 @@
 
 namespace ChartDetail {
 
-std::uint32_t LabelPool::Intern(const QString& label)
+std::uint32_t LabelPool::Intern(QStringView label)
 {
     if (Count() > 0) {
         const std::uint32_t lastId = static_cast<std::uint32_t>(Count() - 1);
         const std::size_t length = offsets[lastId + 1] - offsets[lastId];
         if (static_cast<std::size_t>(label.size()) == length &&
-            std::memcmp(label.constData(), text.data() + offsets[lastId], length * sizeof(char16_t)) == 0)
+            (length == 0 ||
+             std::memcmp(label.utf16(), text.data() + offsets[lastId], length * sizeof(char16_t)) == 0))
             return lastId;
     }
     return Append(label);

@@ -17,7 +17,7 @@ constexpr float NoValue = std::numeric_limits<float>::quiet_NaN();
 class LabelPool
 {
 public:
-    std::uint32_t Intern(const QString& label);
+    std::uint32_t Intern(QStringView label);
     std::uint32_t Append(QStringView label);
     void Reserve(std::size_t labels);
     QStringView View(std::uint32_t id) const;

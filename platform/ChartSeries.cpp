@@ -29,7 +29,7 @@ int LineSeries::Count() const
     return d->Count();
 }
 
-void LineSeries::Add(double value, const QString& label, const QColor& color)
+void LineSeries::Add(double value, QStringView label, const QColor& color)
 {
     // Values beyond float's range, infinities and NaN become gaps in the line rather than wild pixels.
     float stored = static_cast<float>(value);

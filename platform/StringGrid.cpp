@@ -163,6 +163,20 @@ void StringGrid::SetCellUtf8(int col, int row, std::string_view utf8)
     gridModel->CellChanged(col, row);
 }
 
+void StringGrid::CopyCells(const StringGrid& from, int fromCol, int fromRow, int toCol, int toRow, int cols,
+                           int rows)
+{
+    const long long left = std::max<long long>(toCol, 0);
+    const long long right = std::min<long long>(static_cast<long long>(toCol) + cols, ColCount()) - 1;
+    const long long top = std::max<long long>(toRow, 0);
+    const long long bottom = std::min<long long>(static_cast<long long>(toRow) + rows, RowCount()) - 1;
+    if (left > right || top > bottom)
+        return;
+    gridModel->Cells().Copy(from.gridModel->Cells(), fromCol, fromRow, toCol, toRow, cols, rows);
+    gridModel->CellChanged(static_cast<int>(left), static_cast<int>(top));
+    gridModel->CellChanged(static_cast<int>(right), static_cast<int>(bottom));
+}
+
 void StringGrid::ClearRow(int row)
 {
     if (row < 0 || row >= RowCount() || ColCount() == 0)

@@ -26,6 +26,11 @@ public:
     void SetCells(int col, int row, const QString& text);
     void SetCellUtf8(int col, int row, std::string_view utf8);
     void ClearRow(int row);
+    // SetCellUtf8(toCol + c, toRow + r, from.CellUtf8(fromCol + c, fromRow + r)) over a cols x rows
+    // block, at about the cost of moving its bytes. `from` may be this grid; the block is then read
+    // whole before it is written.
+    void CopyCells(const StringGrid& from, int fromCol, int fromRow, int toCol, int toRow, int cols,
+                   int rows);
 
     // Appending many rows: call BeginUpdate/EndUpdate around it so views refresh once.
     void BeginUpdate();

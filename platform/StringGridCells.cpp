@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace {
 // A slot that points into the side table needs room for the mark and a 32-bit index.
@@ -102,6 +103,103 @@ void StringGridCells::ClearRow(int row)
         return;
     for (int col = 0; col < ColCount(); ++col)
         Set(col, row, {});
+}
+
+void StringGridCells::Copy(const StringGridCells& from, int fromCol, int fromRow, int toCol, int toRow,
+                           int cols, int count)
+{
+    // Only the part of the block that lands inside this table is worked on.
+    const long long firstCol = std::max(0LL, -static_cast<long long>(toCol));
+    const long long endCol = std::min<long long>(cols, static_cast<long long>(ColCount()) - toCol);
+    const long long firstRow = std::max(0LL, -static_cast<long long>(toRow));
+    const long long endRow = std::min<long long>(count, static_cast<long long>(rows) - toRow);
+    if (firstCol >= endCol || firstRow >= endRow)
+        return;
+    const auto blockCols = static_cast<int>(endCol - firstCol);
+    const auto blockRows = static_cast<int>(endRow - firstRow);
+    const auto sourceCol = static_cast<long long>(fromCol) + firstCol;
+    const auto sourceRow = static_cast<long long>(fromRow) + firstRow;
+    const int targetCol = toCol + static_cast<int>(firstCol);
+    const int targetRow = toRow + static_cast<int>(firstRow);
+
+    if (&from == this) {
+        // Copying within one table goes through a snapshot, so an overlapping block is read whole
+        // before any of it is overwritten (and no column is widened under the slots being read).
+        StringGridCells snapshot;
+        snapshot.SetColCount(blockCols);
+        snapshot.SetRowCount(blockRows);
+        const auto clampToInt = [](long long v) {
+            return static_cast<int>(
+                std::clamp<long long>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+        };
+        snapshot.Copy(*this, clampToInt(sourceCol), clampToInt(sourceRow), 0, 0, blockCols, blockRows);
+        Copy(snapshot, 0, 0, targetCol, targetRow, blockCols, blockRows);
+        return;
+    }
+
+    // Source rows outside the source table read empty.
+    const auto insideFirst = static_cast<int>(std::clamp<long long>(-sourceRow, 0, blockRows));
+    const auto insideEnd = static_cast<int>(
+        std::clamp<long long>(static_cast<long long>(from.rows) - sourceRow, insideFirst, blockRows));
+    for (int c = 0; c < blockCols; ++c) {
+        const long long col = sourceCol + c;
+        const bool columnInside = col >= 0 && col < from.ColCount();
+        const int copiedFirst = columnInside ? insideFirst : blockRows;
+        const int copiedEnd = columnInside ? insideEnd : blockRows;
+        for (int r = 0; r < copiedFirst; ++r)
+            Set(targetCol + c, targetRow + r, {});
+        if (copiedFirst < copiedEnd)
+            CopySlots(from, from.columns[static_cast<std::size_t>(col)],
+                      static_cast<int>(sourceRow + copiedFirst), targetCol + c, targetRow + copiedFirst,
+                      copiedEnd - copiedFirst);
+        for (int r = copiedEnd; r < blockRows; ++r)
+            Set(targetCol + c, targetRow + r, {});
+    }
+}
+
+void StringGridCells::CopySlots(const StringGridCells& from, const Column& source, int fromRow, int toCol,
+                                int toRow, int count)
+{
+    Column& target = columns[static_cast<std::size_t>(toCol)];
+    int longest = 0;
+    bool anyLong = false;
+    for (int k = 0; k < count; ++k) {
+        const auto length = static_cast<std::uint8_t>(*source.Slot(fromRow + k));
+        if (length == overflowMark)
+            anyLong = true;
+        else
+            longest = std::max<int>(longest, length);
+    }
+    ReleaseRows(target, toRow, toRow + count - 1);
+    // The same widths Set() would have given the column, cell by cell.
+    const int width = std::max(longest + 1, anyLong ? overflowSlotWidth : 1);
+    if (width > target.width)
+        Widen(target, width);
+
+    if (source.width == target.width) {
+        for (int k = 0; k < count;) {
+            // A run of slots ends where the source's or the target's chunk does.
+            const int run = std::min({count - k, chunkRows - ((fromRow + k) & (chunkRows - 1)),
+                                      chunkRows - ((toRow + k) & (chunkRows - 1))});
+            std::memcpy(target.Slot(toRow + k), source.Slot(fromRow + k),
+                        static_cast<std::size_t>(run) * target.width);
+            k += run;
+        }
+    } else {
+        const auto bytes = static_cast<std::size_t>(std::min(source.width, target.width));
+        for (int k = 0; k < count; ++k)
+            std::memcpy(target.Slot(toRow + k), source.Slot(fromRow + k), bytes);
+    }
+    if (!anyLong)
+        return;
+    // A long cell's slot now names the source's side-table entry; give it an entry of its own.
+    for (int k = 0; k < count; ++k) {
+        const char* sourceSlot = source.Slot(fromRow + k);
+        if (static_cast<std::uint8_t>(sourceSlot[0]) != overflowMark)
+            continue;
+        target.Slot(toRow + k)[0] = 0;
+        Set(toCol, toRow + k, from.overflow[from.OverflowIndex(sourceSlot)]);
+    }
 }
 
 std::size_t StringGridCells::MemoryUsed() const

@@ -28,6 +28,11 @@ public:
     std::string_view Get(int col, int row) const;
     void Set(int col, int row, std::string_view text);
     void ClearRow(int row);
+    // Set() of every cell of a cols x rows block, read from `from` (which may be this very table)
+    // as it was before the copy. Whole runs of slots move at once, so copying a shown table of
+    // half a million rows costs about what moving its bytes does.
+    void Copy(const StringGridCells& from, int fromCol, int fromRow, int toCol, int toRow, int cols,
+              int rows);
 
     std::size_t MemoryUsed() const; // bytes held
 
@@ -54,6 +59,8 @@ private:
     void Release(const char* slot); // frees the side-table entry a slot points to
     std::uint32_t OverflowIndex(const char* slot) const;
     void ReleaseRows(Column& column, int first, int last);
+    void CopySlots(const StringGridCells& from, const Column& source, int fromRow, int toCol, int toRow,
+                   int count);
 
     std::vector<Column> columns;
     int rows = 0;

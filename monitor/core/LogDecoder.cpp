@@ -6,6 +6,8 @@
 
 #include <charconv>
 #include <cstring>
+#include <limits>
+#include <vector>
 
 namespace {
 
@@ -58,6 +60,42 @@ int WriteInteger(char* out, long long value)
     return int(std::to_chars(out, out + RowCells::cellCapacity, value).ptr - out);
 }
 
+// The fixed-point text of a pressure is dear to make and a log holds few distinct readings, so
+// each reading is formatted once per file.
+class PressureCells
+{
+public:
+    PressureCells(const FormatSettings& format, bool mmHg) : format(format), mmHg(mmHg) {}
+
+    int Write(char* out, std::uint16_t p10)
+    {
+        if (known.empty())
+            known.resize(std::size_t(std::numeric_limits<std::uint16_t>::max()) + 1);
+        Known& cell = known[p10];
+        if (cell.length > 0) {
+            std::memcpy(out, cell.text, cell.length);
+            return cell.length;
+        }
+        const double kPa = p10 / 10.0;
+        const int length = format.FormatFixed(out, mmHg ? kPa * mmHgPerKPa : kPa, 4, 1);
+        if (length > 0 && length <= int(sizeof cell.text)) {
+            std::memcpy(cell.text, out, std::size_t(length));
+            cell.length = std::uint8_t(length);
+        }
+        return length;
+    }
+
+private:
+    struct Known
+    {
+        std::uint8_t length = 0; // 0: not formatted yet
+        char text[15];
+    };
+    const FormatSettings& format;
+    bool mmHg;
+    std::vector<Known> known;
+};
+
 } // namespace
 
 LogDecoder::LogDecoder(const FormatSettings& format, DecodeOptions options) : format(format), options(options)
@@ -82,6 +120,7 @@ int LogDecoder::DecodeFile(sLogRecord* records, int recordCount, int firstRow, c
     int shownPercent = 0;
     DecodedRow out;
     out.row = firstRow;
+    PressureCells pressure(format, options.mmHg);
 
     for (int x = 0; x < recordCount; ++x) {
         if (onProgress) {
@@ -123,12 +162,10 @@ int LogDecoder::DecodeFile(sLogRecord* records, int recordCount, int firstRow, c
             SetCell(cells, 4, format.FormatTenths(cells.text[4], r.rh10));
         else
             SetZero(cells, 4);
-        if (quantities & quantityP) {
-            const double kPa = r.p10 / 10.0;
-            SetCell(cells, 5, format.FormatFixed(cells.text[5], options.mmHg ? kPa * mmHgPerKPa : kPa, 4, 1));
-        } else {
+        if (quantities & quantityP)
+            SetCell(cells, 5, pressure.Write(cells.text[5], r.p10));
+        else
             SetZero(cells, 5);
-        }
         SetCell(cells, 6, WriteInteger(cells.text[6], IntervalCodeSeconds(code)));
         if ((quantities & (quantityT | quantityRH)) == (quantityT | quantityRH)) {
             const DerivedQuantities derived = ComputeDerived(r.t10, r.rh10);

@@ -161,12 +161,9 @@ void TFormMain::FillShownAll(bool withPress)
         StringGridPress->BeginUpdate();
         StringGridPress->SetRowCount(rows - 1);
     }
-    for (int row = 1; row <= rows - 2; ++row) {
-        for (int col = 0; col < StringGrid->ColCount(); ++col)
-            StringGridFiltr->SetCellUtf8(col, row, StringGrid->CellUtf8(col, row));
-        if (withPress)
-            StringGridPress->SetCellUtf8(0, row, StringGrid->CellUtf8(5, row));
-    }
+    StringGridFiltr->CopyCells(*StringGrid, 0, 1, 0, 1, StringGrid->ColCount(), rows - 2);
+    if (withPress)
+        StringGridPress->CopyCells(*StringGrid, 5, 1, 0, 1, 1, rows - 2);
     StringGridFiltr->EndUpdate();
     if (withPress)
         StringGridPress->EndUpdate();
@@ -181,13 +178,11 @@ void TFormMain::FillShownBlock(int first, int last)
     StringGridPress->SetRowCount(count + 1);
     char number[16];
     for (int j = 1; j <= count; ++j) {
-        const int source = first + j - 1;
         const int length = std::snprintf(number, sizeof number, "%d", j);
         StringGridFiltr->SetCellUtf8(0, j, std::string_view(number, std::size_t(length)));
-        for (int col = 1; col < StringGrid->ColCount(); ++col)
-            StringGridFiltr->SetCellUtf8(col, j, StringGrid->CellUtf8(col, source));
-        StringGridPress->SetCellUtf8(0, j, StringGrid->CellUtf8(5, source));
     }
+    StringGridFiltr->CopyCells(*StringGrid, 1, first, 1, 1, StringGrid->ColCount() - 1, count);
+    StringGridPress->CopyCells(*StringGrid, 5, first, 0, 1, 1, count);
     StringGridFiltr->EndUpdate();
     StringGridPress->EndUpdate();
 }
