@@ -1,5 +1,5 @@
 // The load road of the monitor, headless: prints the time of each phase and the peak memory.
-//   monitor-bench LOG [--dump FILE] [--shot FILE]   load LOG as a user would open it
+//   monitor-bench LOG [--dump FILE] [--dump-all FILE] [--shot FILE]   load LOG as a user would open it
 //   monitor-bench --make-log FILE [RECORDS]         write a log of RECORDS records (524,288 by default)
 #include "Application.h"
 #include "BlocksData.h"
@@ -61,11 +61,10 @@ bool MakeLog(const QString& path, int records)
     return file.write(bytes) == bytes.size();
 }
 
-void DumpGrid(QFile& file, const StringGrid* grid, const char* title)
+void DumpRows(QFile& file, const StringGrid* grid, int firstRow, int endRow)
 {
-    std::string line = std::string("# ") + title + '\n';
-    file.write(line.data(), qint64(line.size()));
-    for (int row = 0; row < grid->RowCount(); ++row) {
+    std::string line;
+    for (int row = firstRow; row < endRow; ++row) {
         line.clear();
         for (int col = 0; col < grid->ColCount(); ++col) {
             if (col)
@@ -77,9 +76,26 @@ void DumpGrid(QFile& file, const StringGrid* grid, const char* title)
     }
 }
 
+void DumpGrid(QFile& file, const StringGrid* grid, const char* title)
+{
+    const std::string line = std::string("# ") + title + '\n';
+    file.write(line.data(), qint64(line.size()));
+    DumpRows(file, grid, 0, grid->RowCount());
+}
+
+// The master table's data rows (the last row of the table is the empty one a load leaves).
+bool DumpMaster(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    DumpRows(file, FormMain->StringGrid, 1, FormMain->StringGrid->RowCount() - 1);
+    return true;
+}
+
 // Everything the load leaves behind (tables, points, labels, colours), so that two builds can be
 // compared byte for byte after a change to the road.
-bool Dump(const QString& path)
+bool DumpAll(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
@@ -120,12 +136,16 @@ int main(int argc, char** argv)
     }
     if (args.isEmpty() || args[0].startsWith("--")) {
         std::fprintf(stderr,
-                     "usage: monitor-bench LOG [--dump FILE] [--shot FILE] | --make-log FILE [RECORDS]\n");
+                     "usage: monitor-bench LOG [--dump FILE] [--dump-all FILE] [--shot FILE] | --make-log FILE [RECORDS]\n");
         return 2;
     }
     const QString log = args[0];
-    const QString dumpPath = args.indexOf("--dump") >= 0 ? args.value(args.indexOf("--dump") + 1) : QString();
-    const QString shotPath = args.indexOf("--shot") >= 0 ? args.value(args.indexOf("--shot") + 1) : QString();
+    const auto option = [&args](const char* name) {
+        return args.indexOf(name) >= 0 ? args.value(args.indexOf(name) + 1) : QString();
+    };
+    const QString dumpPath = option("--dump");
+    const QString dumpAllPath = option("--dump-all");
+    const QString shotPath = option("--shot");
 
     Dialogs::SetTestMode(true);
     TFormMain::SetSettingsPathOverride(QDir::temp().filePath("monitor-bench-qarl64.dip"));
@@ -167,8 +187,10 @@ int main(int argc, char** argv)
     std::printf("%-28s %9d\n", "master rows", FormMain->StringGrid->RowCount() - 2);
     std::printf("%-28s %9ld MB\n", "peak resident memory", PeakMegabytes());
 
-    if (!dumpPath.isEmpty() && !Dump(dumpPath))
+    if (!dumpPath.isEmpty() && !DumpMaster(dumpPath))
         std::fprintf(stderr, "cannot write %s\n", qPrintable(dumpPath));
+    if (!dumpAllPath.isEmpty() && !DumpAll(dumpAllPath))
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(dumpAllPath));
     if (!shotPath.isEmpty())
         FormMain->grab().save(shotPath);
     DestroyMonitorForms();
