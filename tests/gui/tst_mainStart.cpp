@@ -60,7 +60,8 @@ void TestMainStart::startsFromSettings()
     QCOMPARE(FormMain->size(), QSize(1326, 694));
     // Centred before the window manager adds its frame, so the frame may shift it a little.
     const QPoint offCentre = FormMain->geometry().center() - FormMain->screen()->availableGeometry().center();
-    QVERIFY2(offCentre.manhattanLength() <= 8, qPrintable(QString("%1,%2").arg(offCentre.x()).arg(offCentre.y())));
+    QVERIFY2(offCentre.manhattanLength() <= 8,
+             qPrintable(QString("%1,%2").arg(offCentre.x()).arg(offCentre.y())));
     QCOMPARE(FormMain->ButtonRead->text(), button);
     QCOMPARE(FormMain->ComboBoxInterval->isVisible(), intervalShown);
     QCOMPARE(FormMain->LabelInterval->isVisible(), intervalShown);
