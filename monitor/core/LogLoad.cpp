@@ -14,12 +14,17 @@ LogLoadResult LogLoader::Load(const QStringList& paths, int firstRow, const Form
                 callbacks.progress(text(percent));
         };
     };
+    // The instrument is asked for its log fill only for a file that opened, once its loading
+    // text is back at 0 %: a file that cannot be opened costs no exchange.
+    const auto showLoading = [&](int percent) {
+        if (callbacks.progress)
+            callbacks.progress(LoadingProgressText(percent));
+        if (percent == 0 && callbacks.beforeFile)
+            callbacks.beforeFile();
+    };
 
     for (qsizetype k = 0; k < paths.size(); ++k) {
-        if (callbacks.beforeFile)
-            callbacks.beforeFile();
-        const LogReadResult read =
-            ReadLogFile(paths[k], records.data(), maxLogRecords, showProgress(&LoadingProgressText));
+        const LogReadResult read = ReadLogFile(paths[k], records.data(), maxLogRecords, showLoading);
         if (read.status != LogReadStatus::Ok)
             result.skipped.append(read.error);
         if (read.status == LogReadStatus::CannotOpen)

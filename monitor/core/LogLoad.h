@@ -13,7 +13,7 @@
 
 struct LogLoadCallbacks
 {
-    std::function<void()> beforeFile; // once before each file is read
+    std::function<void()> beforeFile; // once for each file that opens, before its records are read
     std::function<void(const QString&)> progress; // "Загрузка данных ..." and "Построение ..." texts
     std::function<void(const DecodedRow&)> row; // append this row to the master table
 };

@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QTimer>
@@ -99,6 +100,8 @@ TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent)
     connect(HotKeys, &GlobalHotKeys::Activated, this, &TFormMain::ApplicationEventsMessage);
 
     resize(1326, 694);
+    if (const QScreen* display = screen())
+        move(display->availableGeometry().center() - rect().center());
     FormCreate();
 }
 

@@ -240,7 +240,9 @@ void TFormMain::GoClick()
     }
     for (const QString& message : result.skipped)
         Memo5->appendPlainText(message);
-    if (result.rowCount > 0) {
+    // The limit lines follow the settings once the first file has given a row; further files
+    // have no say.
+    if (result.rangeStart) {
         const bool limits[] = {ini.graph.tLMin, ini.graph.tLMax, ini.graph.rhLMin, ini.graph.rhLMax};
         LineSeries* lines[] = {SeriesTLMin, SeriesTLMax, SeriesRHLMin, SeriesRHLMax};
         for (int i = 0; i < 4; ++i)

@@ -45,6 +45,8 @@ private slots:
     void dropRefusedWhileBusy_data();
     void dropRefusedWhileBusy();
     void volumesAreReadInOrderEachFileABlock();
+    void limitLinesFollowTheFirstFile_data();
+    void limitLinesFollowTheFirstFile();
     void everyLoadStartsAfresh();
     void badFilesLoseNothing_data();
     void badFilesLoseNothing();
@@ -180,6 +182,33 @@ void TestMainLoad::volumesAreReadInOrderEachFileABlock()
     QCOMPARE(FormMain->blocks, (std::vector<std::pair<int, int>>{{1, 3}, {4, 5}}));
     QCOMPARE(FormMain->MemoFileRes->toPlainText().split('\n').size(), 2);
     QCOMPARE(logCount, 2);
+}
+
+void TestMainLoad::limitLinesFollowTheFirstFile_data()
+{
+    QTest::addColumn<int>("firstFileRecords");
+    QTest::addColumn<bool>("linesOn");
+    QTest::addRow("first file has rows") << 2 << true;
+    QTest::addRow("first file empty, second has rows") << 0 << false;
+}
+
+void TestMainLoad::limitLinesFollowTheFirstFile()
+{
+    QFETCH(int, firstFileRecords);
+    QFETCH(bool, linesOn);
+    MonitorForms forms("[GraphSet]\ntLMin=1\nrhLMax=1\n");
+    QDir(forms.dir.path()).mkpath("a");
+    QDir(forms.dir.path()).mkpath("b");
+    GuiTest::WriteLog(forms.File("a/data.log"), GuiTest::Series(firstFileRecords, start, 60));
+    GuiTest::WriteLog(forms.File("b/data.log"), GuiTest::Series(3, start, 60));
+    Volumes::SetProvider([&] {
+        return std::vector<Volume>{{forms.File("a"), "ZEF1"}, {forms.File("b"), "ZEF2"}};
+    });
+    FormMain->GoClick();
+    QCOMPARE(FormMain->StringGrid->RowCount(), firstFileRecords + 3 + 2);
+    QCOMPARE(FormMain->SeriesTLMin->Active(), linesOn);
+    QCOMPARE(FormMain->SeriesRHLMax->Active(), linesOn);
+    QVERIFY(!FormMain->SeriesTLMax->Active());
 }
 
 void TestMainLoad::everyLoadStartsAfresh()

@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QtTest>
 
 using GuiTest::MonitorForms;
@@ -56,6 +57,11 @@ void TestMainStart::startsFromSettings()
     MonitorForms forms(ini);
     FormMain->show();
     QCOMPARE(FormMain->windowTitle(), QStringLiteral("ZEF USB Монитор v1.5.9"));
+    QCOMPARE(FormMain->size(), QSize(1326, 694));
+    // Centred before the window manager adds its frame, so the frame may shift it a little.
+    const QPoint offCentre = FormMain->geometry().center() - FormMain->screen()->availableGeometry().center();
+    QVERIFY2(offCentre.manhattanLength() <= 8,
+             qPrintable(QString("%1,%2").arg(offCentre.x()).arg(offCentre.y())));
     QCOMPARE(FormMain->ButtonRead->text(), button);
     QCOMPARE(FormMain->ComboBoxInterval->isVisible(), intervalShown);
     QCOMPARE(FormMain->LabelInterval->isVisible(), intervalShown);

@@ -35,7 +35,10 @@ protected:
         texts.clear();
         filesAnnounced = 0;
         LogLoadCallbacks callbacks;
-        callbacks.beforeFile = [this] { ++filesAnnounced; };
+        callbacks.beforeFile = [this] {
+            ++filesAnnounced;
+            texts.append(logFillRead);
+        };
         callbacks.progress = [this](const QString& text) { texts.append(text); };
         callbacks.row = [this](const DecodedRow& row) {
             rows.push_back(std::string(row.cells.Cell(0)) + " " + std::string(row.cells.Cell(2)));
@@ -43,6 +46,7 @@ protected:
         return loader.Load(paths, 1, ru, {false, 2025}, callbacks);
     }
 
+    static inline const QString logFillRead = QStringLiteral("<log fill read>");
     QTemporaryDir dir;
     const FormatSettings ru{QLocale(QLocale::Russian, QLocale::Russia)};
     LogLoader loader;
@@ -69,7 +73,13 @@ TEST_F(LogLoadTest, FilesFollowEachOtherAndEachFurtherFileStartsABlock)
     const QString first = Write("a.log", Minutes(10, 4));
     const QString second = Write("b.log", Minutes(10, 2));
     LogLoadResult result = Load({first, dir.filePath("gone.log"), second});
-    EXPECT_EQ(filesAnnounced, 3);
+    // The instrument is asked once per file that opened, right after its loading text is reset.
+    EXPECT_EQ(filesAnnounced, 2);
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        if (texts[i] == logFillRead) {
+            EXPECT_EQ(texts.value(i - 1), QStringLiteral("Загрузка данных 0 %, ждите..."));
+        }
+    }
     EXPECT_EQ(result.rowCount, 6);
     EXPECT_EQ(rows[4], "5 10:00:00");
     EXPECT_EQ(result.blocks, (std::vector<BlockRange>{{1, 4}, {5, 6}}));
