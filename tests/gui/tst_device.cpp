@@ -204,6 +204,24 @@ private slots:
         QVERIFY(!FormMain->ComboBoxDevices->isEnabled());
         QVERIFY(!FormMain->ComboBoxSourceData->isEnabled());
     }
+
+    void loadKeepsTheReadControlsDisabled()
+    {
+        DeviceForms forms;
+        forms.sim->bus.AddInstrument(L"1A0042", 1234, 1);
+        forms.Create();
+        forms.Scan(2);
+        FormMain->ComboBoxSourceData->setCurrentIndex(0);
+        FormMain->ComboBoxSourceDataChange();
+        FormMain->ButtonReadClick(); // "Прочитать": the load is under way until its timer runs
+        QVERIFY(FormMain->Loading());
+        forms.Scan(2);
+        // A second click or a switch of source or instrument would start over in the middle of it.
+        QVERIFY(!FormMain->ButtonRead->isEnabled());
+        QVERIFY(!FormMain->ComboBoxDevices->isEnabled());
+        QVERIFY(!FormMain->ComboBoxSourceData->isEnabled());
+        QVERIFY(hDevice != InvalidHandle);
+    }
 };
 
 QTEST_MAIN(TestDevice)

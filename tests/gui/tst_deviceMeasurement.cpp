@@ -5,8 +5,10 @@
 #include "StringGrid.h"
 #include "TrayIcon.h"
 #include "tst_deviceFixture.h"
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -93,6 +95,33 @@ private slots:
         QCOMPARE(FormMain->StringGrid->RowCount(), 3);
         QCOMPARE(FormMain->StringGridFiltr->Cells(0, 2), QStringLiteral("2"));
         QCOMPARE(FormMain->StringGridFiltr->Row(), 2);
+    }
+
+    void everyRunAfterASourceSwitchStartsInRowOne()
+    {
+        const QStringList header = RowCells(FormMain->StringGrid, 0);
+        for (int run = 0; run < 2; ++run) {
+            // A log shown before leaves data rows behind; the user goes back to current measurements.
+            for (StringGrid* grid : {FormMain->StringGrid, FormMain->StringGridFiltr}) {
+                grid->SetRowCount(4);
+                for (int row = 1; row < 4; ++row)
+                    grid->SetCells(0, row, QString::number(row));
+            }
+            FormMain->ComboBoxSourceData->setCurrentIndex(0);
+            FormMain->ComboBoxSourceDataChange();
+            FormMain->ComboBoxSourceData->setCurrentIndex(1);
+            FormMain->ComboBoxSourceDataChange();
+            FormMain->ButtonReadClick(); // "Старт": one reading at once
+            QCOMPARE(FormMain->ButtonRead->text(), QStringLiteral("Стоп"));
+            for (const StringGrid* grid : {FormMain->StringGrid, FormMain->StringGridFiltr}) {
+                QCOMPARE(grid->RowCount(), 2);
+                QCOMPARE(RowCells(grid, 0), header);
+                QCOMPARE(grid->Cells(0, 1), QStringLiteral("1"));
+                QCOMPARE(grid->Cells(3, 1), QStringLiteral("23,5"));
+            }
+            FormMain->ButtonReadClick(); // "Стоп"
+            QVERIFY(!FormSetting->Timer2->isActive());
+        }
     }
 
     void limitPointsOnlyAtThreeAndFiveRows()
