@@ -107,11 +107,10 @@ void TFormMain::ComboBoxSourceDataChange()
         ComboBox2->hide();
         LabelBlocks->hide();
     }
-    if (item != ini.startMode) {
+    // Both tables keep the emptied state (header and one blank row), so the first reading of
+    // a measurement run lands in row 1 and never on the header.
+    if (item != ini.startMode)
         ClearData();
-        StringGrid->SetRowCount(1);
-        StringGridFiltr->SetRowCount(1);
-    }
     ini.startMode = item;
 }
 

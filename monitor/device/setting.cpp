@@ -29,6 +29,11 @@ void AddLogMessage(const QString& text)
     const QString line =
         FormatSettings::Current().TimeToStr(Clock::Now().time()) + QStringLiteral(" -> ") + text;
     QListWidget* list = FormSetting->ListBox1;
+    // The program runs for weeks beside an instrument and the scan may log every second; only
+    // the recent lines are worth keeping.
+    constexpr int keptLines = 1000;
+    while (list->count() >= keptLines)
+        delete list->takeItem(0);
     list->addItem(line);
     // The counter is 16-bit and wraps on a very long run; the new line is always the last one.
     list->setCurrentRow(list->count() - 1);

@@ -54,6 +54,17 @@ private slots:
         QVERIFY(FormMain->ButtonRead->isEnabled());
     }
 
+    void messageListKeepsOnlyRecentLines()
+    {
+        DeviceForms forms;
+        forms.Create();
+        for (int i = 0; i < 1005; ++i)
+            AddLogMessage(QStringLiteral("line %1").arg(i));
+        QCOMPARE(FormSetting->ListBox1->count(), 1000);
+        QVERIFY(FormSetting->ListBox1->item(999)->text().endsWith(QStringLiteral(" -> line 1004")));
+        QCOMPARE(FormSetting->ListBox1->currentRow(), 999);
+    }
+
     void automaticReadHappensOnceWhenAsked_data()
     {
         QTest::addColumn<bool>("startAuto");

@@ -46,6 +46,7 @@ public:
         selSeries = 0;
         selNumber.clear();
         hDevice = InvalidHandle;
+        msgCount = 0;
         deviceCount = 0;
         FormMain = new TFormMain;
         FormRead = new TFormRead;

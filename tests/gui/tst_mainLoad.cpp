@@ -48,6 +48,7 @@ private slots:
     void limitLinesFollowTheFirstFile_data();
     void limitLinesFollowTheFirstFile();
     void everyLoadStartsAfresh();
+    void serviceLoadAfterSourceSwitchKeepsTheHeader();
     void badFilesLoseNothing_data();
     void badFilesLoseNothing();
 };
@@ -209,6 +210,21 @@ void TestMainLoad::limitLinesFollowTheFirstFile()
     QCOMPARE(FormMain->SeriesTLMin->Active(), linesOn);
     QCOMPARE(FormMain->SeriesRHLMax->Active(), linesOn);
     QVERIFY(!FormMain->SeriesTLMax->Active());
+}
+
+void TestMainLoad::serviceLoadAfterSourceSwitchKeepsTheHeader()
+{
+    MonitorForms forms;
+    GuiTest::WriteLog(forms.File("data.log"), GuiTest::Series(2, start, 60));
+    Volumes::SetProvider([&] { return std::vector<Volume>{{forms.dir.path(), "ZEF"}}; });
+    FormMain->ComboBoxSourceData->setCurrentIndex(1); // empties the tables
+    FormMain->ComboBoxSourceDataChange();
+    FormMain->ComboBoxSourceData->setCurrentIndex(0);
+    FormMain->ComboBoxSourceDataChange();
+    FormMain->GoClick(); // the service panel's button, without the read button's preparation
+    QCOMPARE(FormMain->StringGrid->Cells(0, 0), QStringLiteral("#"));
+    QCOMPARE(FormMain->StringGrid->Cells(0, 1), QStringLiteral("1"));
+    QCOMPARE(FormMain->StringGrid->RowCount(), 4);
 }
 
 void TestMainLoad::everyLoadStartsAfresh()

@@ -86,8 +86,10 @@ void TestMainStart::sourceSwitchEmptiesTables()
     QCOMPARE(FormMain->ButtonRead->text(), QStringLiteral("Старт"));
     QVERIFY(!FormMain->ComboBox2->isVisible());
     QVERIFY(!FormMain->LabelBlocks->isVisible());
-    QCOMPARE(FormMain->StringGrid->RowCount(), 1);
-    QCOMPARE(FormMain->StringGridFiltr->RowCount(), 1);
+    // Emptied as a load empties them: the header and one blank row.
+    QCOMPARE(FormMain->StringGrid->RowCount(), 2);
+    QCOMPARE(FormMain->StringGridFiltr->RowCount(), 2);
+    QCOMPARE(FormMain->StringGrid->Cells(0, 1), QString());
     QCOMPARE(FormMain->SeriesT->Count(), 0);
     QCOMPARE(ini.startMode, 1);
 
@@ -95,7 +97,7 @@ void TestMainStart::sourceSwitchEmptiesTables()
     FormMain->ComboBoxSourceDataChange();
     QCOMPARE(FormMain->ButtonRead->text(), QStringLiteral("Прочитать"));
     QVERIFY(!FormMain->ComboBoxInterval->isVisible());
-    QCOMPARE(FormMain->StringGridFiltr->RowCount(), 1);
+    QCOMPARE(FormMain->StringGridFiltr->RowCount(), 2);
 }
 
 void TestMainStart::statisticsNeedsTwoDataRows_data()
