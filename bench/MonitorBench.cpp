@@ -135,8 +135,8 @@ int main(int argc, char** argv)
         return 0;
     }
     if (args.isEmpty() || args[0].startsWith("--")) {
-        std::fprintf(stderr,
-                     "usage: monitor-bench LOG [--dump FILE] [--dump-all FILE] [--shot FILE] | --make-log FILE [RECORDS]\n");
+        std::fprintf(stderr, "usage: monitor-bench LOG [--dump FILE] [--dump-all FILE] [--shot FILE] | "
+                             "--make-log FILE [RECORDS]\n");
         return 2;
     }
     const QString log = args[0];
