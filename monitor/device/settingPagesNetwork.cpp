@@ -59,6 +59,8 @@ void TFormSetting::BuildWiFiPage()
     auto* networkGrid = new QGridLayout(network);
     EditNetName = AddValueEdit("EditNetName", KeyFilterKind::None);
     EditPassw = AddValueEdit("EditPassw", KeyFilterKind::None);
+    // A passphrase is not shown to whoever looks at the screen.
+    EditPassw->setEchoMode(QLineEdit::Password);
     MaskEditIPAddr = AddValueEdit("MaskEditIPAddr", KeyFilterKind::None);
     MaskEditMask = AddValueEdit("MaskEditMask", KeyFilterKind::None);
     MaskEditGateway = AddValueEdit("MaskEditGateway", KeyFilterKind::None);
@@ -95,7 +97,7 @@ void TFormSetting::SetDefaultsWiFi()
     EditDeviceGroup->setText(QStringLiteral("sklad"));
     ComboBoxWiFiInterval->setCurrentIndex(1);
     EditNetName->setText(QStringLiteral("esp"));
-    EditPassw->setText(QStringLiteral("wqz90817263"));
+    EditPassw->setText(QStringLiteral(ZEF_DEFAULT_NET_PASSPHRASE));
     MaskEditIPAddr->setText(QStringLiteral("192.168.1.101"));
     MaskEditMask->setText(QStringLiteral("255.255.255.0"));
     MaskEditGateway->setText(QStringLiteral("192.168.1.1"));

@@ -22,6 +22,15 @@ class TestPagesNetwork : public QObject
 private slots:
     void initTestCase() { PinRussianLocale(); }
 
+    void defaultPassphraseIsOfferedButNotShown()
+    {
+        PagesBench bench;
+        TFormSetting& form = bench.Form();
+        QCOMPARE(form.EditPassw->echoMode(), QLineEdit::Password);
+        QVERIFY(!form.EditPassw->text().isEmpty());
+        QVERIFY(form.EditPassw->displayText() != form.EditPassw->text());
+    }
+
     void writeSendsThePageInOrder()
     {
         PagesBench bench;
