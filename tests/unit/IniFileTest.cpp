@@ -1,5 +1,6 @@
 #include "IniFile.h"
 #include "Cp1251.h"
+#include "TempDirTest.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,27 +10,13 @@
 
 namespace {
 
-class IniFileTest : public testing::Test
+class IniFileTest : public TempDirTest
 {
 protected:
-    QString PathOf(const QString& name) const { return dir.filePath(name); }
-
     QString Write(const QByteArray& bytes, const QString& name = QStringLiteral("test.ini")) const
     {
-        QFile file(PathOf(name));
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return file.fileName();
+        return TempDirTest::Write(bytes, name);
     }
-
-    static QByteArray ReadBack(const QString& path)
-    {
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-        return file.readAll();
-    }
-
-    QTemporaryDir dir;
 };
 
 const QByteArray profile = "; made by hand\n"

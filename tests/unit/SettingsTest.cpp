@@ -1,5 +1,6 @@
 #include "Settings.h"
 #include "IniFile.h"
+#include "TempDirTest.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,24 +9,12 @@
 
 namespace {
 
-class SettingsTest : public testing::Test
+class SettingsTest : public TempDirTest
 {
 protected:
-    QString PathOf(const QString& name) const { return dir.filePath(name); }
-
     QString Write(const QByteArray& bytes) const
     {
-        QFile file(PathOf("qarl64.dip"));
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return file.fileName();
-    }
-
-    static QByteArray ReadBack(const QString& path)
-    {
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-        return file.readAll();
+        return TempDirTest::Write(bytes, QStringLiteral("qarl64.dip"));
     }
 
     static sIni Loaded(const QString& path)
@@ -36,8 +25,6 @@ protected:
         LoadSettings(file, ini);
         return ini;
     }
-
-    QTemporaryDir dir;
 };
 
 TEST_F(SettingsTest, FreshSaveWritesEveryDefaultInFileOrder)
