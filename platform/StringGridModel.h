@@ -97,8 +97,6 @@ public:
 
     void BeginUpdate() { ++updateDepth; }
     void EndUpdate();
-    bool Updating() const { return updateDepth > 0; }
-    bool Published() const { return !pending; }
     // Tells the views everything; returns false (and tells nothing) inside BeginUpdate/EndUpdate.
     bool Publish();
 

@@ -113,7 +113,7 @@ QColor ColorFromSetting(int value)
     return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
 }
 
-bool AppendBytesToFile(const QString& fileName, const QByteArray& bytes, QString& reason)
+bool AppendTextToFile(const QString& fileName, const QByteArray& bytes, QString& reason)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {

@@ -86,4 +86,4 @@ LimitLevels DecodeLimitLevels(std::int32_t tMinRaw, std::int32_t tMaxRaw, std::i
 QColor ColorFromSetting(int value);
 
 // Appends 8-bit text to a file, creating it when missing; on failure reason says why.
-bool AppendBytesToFile(const QString& fileName, const QByteArray& bytes, QString& reason);
+bool AppendTextToFile(const QString& fileName, const QByteArray& bytes, QString& reason);

@@ -87,7 +87,7 @@ void AppendLogLine(const QDateTime& now, const LiveValues& values)
     // The line names the instrument it was read from, not merely the first one connected.
     const QByteArray line = LogFileLine(selSeries, selNumber, now, values, FormatSettings::Current());
     QString reason;
-    if (AppendBytesToFile(LogFileName, line, reason) || logFileFailureShown)
+    if (AppendTextToFile(LogFileName, line, reason) || logFileFailureShown)
         return;
     logFileFailureShown = true;
     Dialogs::MessageBox(FormMain,
@@ -154,10 +154,4 @@ void ReadCurrentMeasurement()
 void TFormSetting::Timer2Timer()
 {
     ReadCurrentMeasurement();
-}
-
-int AppendTextToFile(const QString& fileName, const QByteArray& text8bit)
-{
-    QString reason;
-    return AppendBytesToFile(fileName, text8bit, reason) ? 1 : 0;
 }

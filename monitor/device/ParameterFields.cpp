@@ -135,11 +135,6 @@ const ParameterField* FieldNamed(std::string_view name)
     return nullptr;
 }
 
-std::span<const SingleValueButtons> SingleValues()
-{
-    return singleTable;
-}
-
 const SingleValueButtons* SingleValueFor(std::string_view fieldName)
 {
     for (const SingleValueButtons& texts : singleTable)

@@ -50,7 +50,6 @@ std::span<const ParameterField> TempFields();
 std::span<const ParameterField> HumiFields();
 std::span<const ParameterField> PressFields();
 const ParameterField* FieldNamed(std::string_view name); // nullptr when no page has it
-std::span<const SingleValueButtons> SingleValues();
 const SingleValueButtons* SingleValueFor(std::string_view fieldName);
 
 // Raw defaults of parameters 0 to 27 and the four alarm levels in tenths.

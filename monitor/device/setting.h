@@ -39,7 +39,6 @@ void AddLogMessage(const QString& text);
 // Reads the selected instrument's four alarm levels into ini.limit*; false when an exchange failed.
 bool ReadLimitParameters();
 void ReadCurrentMeasurement();
-int AppendTextToFile(const QString& fileName, const QByteArray& text8bit);
 
 class TFormSetting : public QWidget
 {

@@ -157,8 +157,8 @@ TEST(MeasurementLogFile, AppendsToAFileItCreates)
     QTemporaryDir dir;
     const QString path = dir.filePath("logFile.csv");
     QString reason;
-    ASSERT_TRUE(AppendBytesToFile(path, "a;1\r\n", reason));
-    ASSERT_TRUE(AppendBytesToFile(path, "b;2\r\n", reason));
+    ASSERT_TRUE(AppendTextToFile(path, "a;1\r\n", reason));
+    ASSERT_TRUE(AppendTextToFile(path, "b;2\r\n", reason));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("a;1\r\nb;2\r\n"));
@@ -169,6 +169,6 @@ TEST(MeasurementLogFile, UnwritablePlaceGivesAReason)
     QTemporaryDir dir;
     const QString path = dir.filePath("missing-folder/logFile.csv");
     QString reason;
-    EXPECT_FALSE(AppendBytesToFile(path, "x\r\n", reason));
+    EXPECT_FALSE(AppendTextToFile(path, "x\r\n", reason));
     EXPECT_FALSE(reason.isEmpty());
 }

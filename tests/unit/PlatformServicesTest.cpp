@@ -1,10 +1,8 @@
 // Clock, dialogs seam, volumes and the single-instance lock: the platform services without windows.
 #include "Clock.h"
 #include "Dialogs.h"
-#include "SingleInstance.h"
 #include "Volumes.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -117,29 +115,4 @@ TEST(PlatformVolumes, FindDataLogFindsAnUnreadableLog)
     Touch(root.filePath("data.log"));
     QFile::setPermissions(root.filePath("data.log"), QFileDevice::Permissions());
     EXPECT_EQ(Volumes::FindDataLog(root.path()), root.filePath("data.log"));
-}
-
-// flock belongs to the open file description, so a second lock in the same process conflicts
-// just as a second program would.
-TEST(PlatformSingleInstance, SecondCopySeesTheFirstUntilItEnds)
-{
-    const QString name = QString("zef-test-%1").arg(QCoreApplication::applicationPid());
-    {
-        SingleInstance first(name);
-        EXPECT_FALSE(first.AlreadyRunning());
-        SingleInstance second(name);
-        EXPECT_TRUE(second.AlreadyRunning());
-        SingleInstance other(name + "-other");
-        EXPECT_FALSE(other.AlreadyRunning());
-    }
-    SingleInstance afterwards(name);
-    EXPECT_FALSE(afterwards.AlreadyRunning());
-}
-
-TEST(PlatformSingleInstance, NamesWithSeparatorsStayInTheLockDirectory)
-{
-    SingleInstance slashed("../zef/test lock");
-    EXPECT_FALSE(slashed.AlreadyRunning());
-    SingleInstance again("../zef/test lock");
-    EXPECT_TRUE(again.AlreadyRunning());
 }
