@@ -200,8 +200,6 @@ void TFormMain::GoClick()
         logPaths = QStringList{openFilePath};
         logCount = 1;
     }
-    tableMmHg = ini.mmHg;
-
     // Rows are appended behind whatever the master table holds (the service button may run
     // a load over a filled table).
     const int firstRow = StringGrid->RowCount() - 1;
@@ -218,7 +216,8 @@ void TFormMain::GoClick()
         StringGrid->SetRowCount(at + 2);
     };
     DecodeOptions options;
-    options.mmHg = ini.mmHg;
+    // New rows take the unit the table holds, so a column never mixes units.
+    options.mmHg = tableMmHg;
     options.currentYear = Clock::Now().date().year();
     StringGrid->BeginUpdate();
     LogLoader loader;
