@@ -4,6 +4,7 @@
 #include "FileDrop.h"
 #include "GlobalHotKeys.h"
 #include "IniFile.h"
+#include "LogReader.h"
 #include "MainRules.h"
 #include "MainTexts.h"
 #include "StringGrid.h"
@@ -28,6 +29,11 @@ TFormMain* FormMain = nullptr;
 const QString version = QStringLiteral("v1.5.9");
 sIni ini;
 std::unique_ptr<IniFile> iniFile;
+
+QString MainCaption()
+{
+    return QStringLiteral("ZEF USB Монитор ") + version;
+}
 
 namespace {
 QString settingsPathOverride;
@@ -86,7 +92,7 @@ TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent)
     // Keeps the top bar at the top while the chart and table are hidden.
     layout->addStretch(0);
 
-    ButtonLoadPercent = new QPushButton(QStringLiteral("Загрузка данных 0 %, ждите..."), centralWidget());
+    ButtonLoadPercent = new QPushButton(LoadingProgressText(0), centralWidget());
     ButtonLoadPercent->resize(300, 40);
     ButtonLoadPercent->hide();
     ButtonSaveXLS = new QPushButton(centralWidget());
@@ -296,7 +302,7 @@ void TFormMain::FormCreate()
     LoadSettings(*iniFile, ini);
     tableMmHg = ini.mmHg;
 
-    setWindowTitle(QStringLiteral("ZEF USB Монитор ") + version);
+    setWindowTitle(MainCaption());
 
     const auto modifiers = Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier;
     HotKeys->Register(ServiceKeyPanel, modifiers, Qt::Key_F12);

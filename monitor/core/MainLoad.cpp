@@ -7,6 +7,7 @@
 #include "Dialogs.h"
 #include "FormatSettings.h"
 #include "LogLoad.h"
+#include "LogReader.h"
 #include "MainRules.h"
 #include "StringGrid.h"
 #include "Volumes.h"
@@ -105,7 +106,7 @@ void TFormMain::OpenDataFile(const QString& path)
     openFilePath = path;
     openFileFlag = true;
     loading = true;
-    SetProgress(MainRules::ProgressText(QStringLiteral("Загрузка данных"), 0));
+    SetProgress(LoadingProgressText(0));
     ClearData();
     TimerLoad->start();
 }

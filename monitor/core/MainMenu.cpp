@@ -1,6 +1,7 @@
 // The main window's controls, menu, tray and service keys.
 #include "Chart.h"
 #include "Dialogs.h"
+#include "LogReader.h"
 #include "MainRules.h"
 #include "Read.h"
 #include "StringGrid.h"
@@ -58,7 +59,7 @@ void TFormMain::ButtonReadClick()
         Splitter1->hide();
         ClearData();
         loading = true;
-        SetProgress(MainRules::ProgressText(QStringLiteral("Загрузка данных"), 0));
+        SetProgress(LoadingProgressText(0));
         ReadLimitParameters();
         TimerLoad->start();
         return;

@@ -128,17 +128,17 @@ void ApplyAxisGrid(ChartAxis& axis, bool grid, int gridColor, int every, bool mi
                    int minorTicks)
 {
     axis.grid = grid;
-    axis.gridColor = MainRules::ToColor(gridColor);
+    axis.gridColor = SettingColor(gridColor);
     axis.gridEvery = every;
     axis.minorGrid = minor;
-    axis.minorGridColor = MainRules::ToColor(minorColor);
+    axis.minorGridColor = SettingColor(minorColor);
     axis.minorTickCount = minorTicks;
 }
 
 void ApplyAxisTitle(ChartText& title, const QString& name, int color, int size, int style)
 {
     title.font = MainRules::ToFont(name, size, style);
-    title.color = MainRules::ToColor(color);
+    title.color = SettingColor(color);
 }
 } // namespace
 
@@ -172,9 +172,9 @@ void TFormMain::BuildSeries()
         s->Reserve(rows - 1);
 
     const sGraphSet& g = ini.graph;
-    const QColor ct1 = MainRules::ToColor(g.ct1), cttr = MainRules::ToColor(g.cttr);
-    const QColor crh1 = MainRules::ToColor(g.crh1), crha1 = MainRules::ToColor(g.crha1);
-    const QColor cpr1 = MainRules::ToColor(g.cpr1);
+    const QColor ct1 = SettingColor(g.ct1), cttr = SettingColor(g.cttr);
+    const QColor crh1 = SettingColor(g.crh1), crha1 = SettingColor(g.crha1);
+    const QColor cpr1 = SettingColor(g.cpr1);
     const CellNumbers number(FormatSettings::Current());
     RowLabel rowLabel;
     for (int i = 1; i < rows; ++i) {
@@ -206,19 +206,19 @@ void TFormMain::ApplyGraphSettings()
 
     Chart->LeftAxis().increment = 0.1;
     Chart->RightAxis().increment = 0.1;
-    Chart->SetPanelColor(MainRules::ToColor(g.cList));
-    Chart->SetBackWallColor(MainRules::ToColor(g.cFon));
+    Chart->SetPanelColor(SettingColor(g.cList));
+    Chart->SetBackWallColor(SettingColor(g.cFon));
     Chart->Title().font = MainRules::ToFont(g.fNInG, g.hNInG, g.sNInG);
-    Chart->Title().color = MainRules::ToColor(g.cNInG);
+    Chart->Title().color = SettingColor(g.cNInG);
 
     const std::array<LineSeries*, 5> order{SeriesT, SeriesTtr, SeriesRH, SeriesRHa, SeriesP};
     const std::array<int, 5> lineColors{g.ct1, g.cttr, g.crh1, g.crha1, g.cpr1};
     const std::array<int, 5> lineWidths{g.st1, g.sttr, g.srh1, g.srha1, g.spr1};
     const auto symbols = MeasurementSymbols(*this);
     for (std::size_t k = 0; k < order.size(); ++k) {
-        order[k]->SetColor(MainRules::ToColor(lineColors[k]));
+        order[k]->SetColor(SettingColor(lineColors[k]));
         order[k]->SetLineWidth(lineWidths[k]);
-        order[k]->SetPointColor(MainRules::ToColor(symbols[k].color));
+        order[k]->SetPointColor(SettingColor(symbols[k].color));
         order[k]->SetPointSize(symbols[k].size);
     }
 
@@ -280,7 +280,7 @@ void TFormMain::EnlargePointSymbols(int point, bool ownColours)
     for (const SymbolSpec& s : MeasurementSymbols(*this))
         if (point >= 0 && point < s.series->Count())
             s.series->SetPointSymbol(point, s.size + 3,
-                                     ownColours ? MainRules::ToColor(s.color) : QColor(Qt::black));
+                                     ownColours ? SettingColor(s.color) : QColor(Qt::black));
 }
 
 void TFormMain::SelectPoint(int point, bool ownColours)

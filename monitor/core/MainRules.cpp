@@ -75,18 +75,9 @@ std::optional<QString> ChartTitle(bool seriesInTitle, bool nameInTitle, int seri
     return std::nullopt;
 }
 
-QString ProgressText(const QString& phase, int percent)
-{
-    return phase + u' ' + QString::number(percent) + QStringLiteral(" %, ждите...");
-}
 } // namespace MainRules
 
 namespace MainRules {
-QColor ToColor(int value)
-{
-    return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
-}
-
 QFont ToFont(const QString& name, int pointSize, int style)
 {
     QFont font(name, pointSize > 0 ? pointSize : 8);

@@ -28,15 +28,11 @@ QString ClipLine(const QString& date, const QString& time, const QString& t, con
 std::optional<QString> ChartTitle(bool seriesInTitle, bool nameInTitle, int series, const QString& number,
                                   const QString& name);
 
-// "Загрузка данных 5 %, ждите..." and its like.
-QString ProgressText(const QString& phase, int percent);
 } // namespace MainRules
 
 #include <QColor>
 #include <QFont>
 namespace MainRules {
-// Settings keep colours as red + 256 * green + 65536 * blue.
-QColor ToColor(int value);
 // Settings keep font styles as bits: 1 bold, 2 italic, 4 underline, 8 strike-out.
 QFont ToFont(const QString& name, int pointSize, int style);
 } // namespace MainRules

@@ -91,3 +91,8 @@ QString SettingsSaveFailureText(const IniFile& file)
 {
     return QStringLiteral("Настройки не сохранены.\n%1").arg(file.Error());
 }
+
+QColor SettingColor(int value)
+{
+    return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
+}

@@ -1,6 +1,7 @@
 #pragma once
 // The monitor's settings record and its INI file. One key table drives the record's members,
 // the load and the save, so the three can never disagree on a key, its type or its default.
+#include <QColor>
 #include <QString>
 
 class IniFile;
@@ -160,6 +161,9 @@ struct sIni
 };
 
 #undef ZEF_DECLARE_MEMBER
+
+// Colour settings are red + 256 * green + 65536 * blue.
+QColor SettingColor(int value);
 
 void LoadSettings(const IniFile& file, sIni& ini);
 void SaveSettings(IniFile& file, const sIni& ini);   // writes every key into the profile; the caller saves

@@ -217,6 +217,8 @@ private:
 
 extern TFormMain* FormMain;
 extern const QString version; // "v1.5.9"
+// The caption without an instrument: "ZEF USB Монитор " and the version.
+QString MainCaption();
 extern sIni ini;
 extern std::unique_ptr<IniFile> iniFile;
 

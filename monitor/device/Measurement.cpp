@@ -108,11 +108,6 @@ LimitLevels DecodeLimitLevels(std::int32_t tMinRaw, std::int32_t tMaxRaw, std::i
             static_cast<float>(DecodeHumiLimit(rhMaxRaw)) / 10.0f};
 }
 
-QColor ColorFromSetting(int value)
-{
-    return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
-}
-
 bool AppendTextToFile(const QString& fileName, const QByteArray& bytes, QString& reason)
 {
     QFile file(fileName);

@@ -82,8 +82,5 @@ struct LimitLevels
 LimitLevels DecodeLimitLevels(std::int32_t tMinRaw, std::int32_t tMaxRaw, std::int32_t rhMinRaw,
                               std::int32_t rhMaxRaw);
 
-// Settings keep colours as red + 256 * green + 65536 * blue.
-QColor ColorFromSetting(int value);
-
 // Appends 8-bit text to a file, creating it when missing; on failure reason says why.
 bool AppendTextToFile(const QString& fileName, const QByteArray& bytes, QString& reason);

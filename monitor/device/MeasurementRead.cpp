@@ -56,11 +56,11 @@ int PlaceLiveRow(StringGrid* grid, const QDateTime& now, const LiveValues& value
 void AddChartPoints(const LiveValues& v, const QString& label)
 {
     const sGraphSet& g = ini.graph;
-    FormMain->SeriesT->Add(v.t, label, ColorFromSetting(g.ct1));
-    FormMain->SeriesTtr->Add(v.DewPoint(), label, ColorFromSetting(g.cttr));
-    FormMain->SeriesRH->Add(v.rh, label, ColorFromSetting(g.crh1));
-    FormMain->SeriesRHa->Add(v.AbsoluteHumidity(), label, ColorFromSetting(g.crha1));
-    FormMain->SeriesP->Add(v.pShown, label, ColorFromSetting(g.cpr1));
+    FormMain->SeriesT->Add(v.t, label, SettingColor(g.ct1));
+    FormMain->SeriesTtr->Add(v.DewPoint(), label, SettingColor(g.cttr));
+    FormMain->SeriesRH->Add(v.rh, label, SettingColor(g.crh1));
+    FormMain->SeriesRHa->Add(v.AbsoluteHumidity(), label, SettingColor(g.crha1));
+    FormMain->SeriesP->Add(v.pShown, label, SettingColor(g.cpr1));
 }
 
 void AddLimitPoints(const QString& label)
@@ -77,7 +77,7 @@ void AddLimitPoints(const QString& label)
                   {FormMain->SeriesRHLMin, ini.limitRHMin, g.crh1, g.rhLMin},
                   {FormMain->SeriesRHLMax, ini.limitRHMax, g.crh1, g.rhLMax}};
     for (const auto& limit : limits) {
-        limit.series->Add(limit.value, label, ColorFromSetting(limit.color));
+        limit.series->Add(limit.value, label, SettingColor(limit.color));
         limit.series->SetActive(limit.shown);
     }
 }

@@ -13,9 +13,9 @@
 TFormRead* FormRead = nullptr;
 
 namespace {
-const QColor TempColor = ColorFromSetting(4541926);
-const QColor HumiColor = ColorFromSetting(12623647);
-const QColor PressColor = ColorFromSetting(751182);
+const QColor TempColor = SettingColor(4541926);
+const QColor HumiColor = SettingColor(12623647);
+const QColor PressColor = SettingColor(751182);
 
 constexpr std::array<int, 12> IntervalMs{2000,    10000,   20000,   30000,    60000,    600000,
                                          1200000, 1800000, 3600000, 18000000, 36000000, 86400000};

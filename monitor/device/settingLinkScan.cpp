@@ -18,11 +18,6 @@ QString DeviceItemText(int i)
            QStringLiteral(" номер ") + deviceNumbers[static_cast<std::size_t>(i)];
 }
 
-QString BaseCaption()
-{
-    return QStringLiteral("ZEF USB Монитор ") + version;
-}
-
 void SetMenuItemsEnabled(bool enabled)
 {
     for (QAction* item :
@@ -99,7 +94,7 @@ void NoInstrument(bool hadSelection)
     }
     if (hadSelection) {
         StopPolling();
-        FormMain->setWindowTitle(BaseCaption());
+        FormMain->setWindowTitle(MainCaption());
     }
 }
 
@@ -114,7 +109,7 @@ void SelectionFound(int k)
     Clock::Sleep(500);
     const QString identity = QString::number(deviceSeries[at]) + QLatin1Char(' ') + deviceNumbers[at];
     FormRead->setWindowTitle(QStringLiteral("Мониторинг: № ") + identity);
-    FormMain->setWindowTitle(BaseCaption() + QStringLiteral(" (№") + identity + QLatin1Char(')'));
+    FormMain->setWindowTitle(MainCaption() + QStringLiteral(" (№") + identity + QLatin1Char(')'));
     FormRead->ButtonReg->setEnabled(true);
     FormRead->ButtonStartMon->setEnabled(true);
     FormSetting->EnableControls();
@@ -134,7 +129,7 @@ void SelectionLost()
     selNumber = deviceNumbers[0];
     SelectDeviceItem(0);
     hDevice = InvalidHandle;
-    FormMain->setWindowTitle(BaseCaption());
+    FormMain->setWindowTitle(MainCaption());
     StopPolling();
     FormMain->ButtonRead->setEnabled(false);
     SetMenuItemsEnabled(false);

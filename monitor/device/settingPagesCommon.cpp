@@ -20,9 +20,8 @@ QString Utf8(const char* text)
 
 void InstallKeyFilter(QLineEdit* edit, KeyFilterKind kind)
 {
-    static constexpr KeyFilters::Filter filters[] = {KeyFilters::Filter::Digits,
-                                                     KeyFilters::Filter::UnsignedDecimal,
-                                                     KeyFilters::Filter::SignedDecimal};
+    static constexpr KeyFilters::Filter filters[] = {
+        KeyFilters::Filter::Digits, KeyFilters::Filter::UnsignedDecimal, KeyFilters::Filter::SignedDecimal};
     if (kind != KeyFilterKind::None)
         KeyFilters::Install(edit, filters[static_cast<int>(kind) - 1],
                             FormatSettings::Current().DecimalSeparator());
