@@ -1,12 +1,12 @@
 // The load road of the monitor, headless: prints the time of each phase and the peak memory.
 //   monitor-bench LOG [--dump FILE] [--dump-all FILE] [--shot FILE]   load LOG as a user would open it
 //   monitor-bench --make-log FILE [RECORDS]         write a log of RECORDS records (524,288 by default)
-#include "Application.h"
-#include "BlocksData.h"
-#include "Chart.h"
-#include "Dialogs.h"
-#include "StringGrid.h"
-#include "main.h"
+#include "platform/Application.h"
+#include "monitor/core/BlocksData.h"
+#include "platform/Chart.h"
+#include "platform/Dialogs.h"
+#include "platform/StringGrid.h"
+#include "monitor/core/main.h"
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,5 +1,5 @@
-#include "main.h"
-#include "Application.h"
+#include "monitor/core/main.h"
+#include "platform/Application.h"
 
 int main(int argc, char** argv)
 {

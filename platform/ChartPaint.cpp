@@ -1,4 +1,4 @@
-#include "ChartPrivate.h"
+#include "platform/ChartPrivate.h"
 #include <QFontMetricsF>
 #include <QPainter>
 #include <cmath>

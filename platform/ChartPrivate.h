@@ -1,6 +1,6 @@
 #pragma once
 // Internals shared by the Chart*.cpp files; not part of the chart's public face.
-#include "Chart.h"
+#include "platform/Chart.h"
 #include <QPixmap>
 #include <QRectF>
 #include <QStringView>

@@ -1,4 +1,4 @@
-#include "ChartPrivate.h"
+#include "platform/ChartPrivate.h"
 #include <cmath>
 
 namespace ChartDetail {

@@ -1,4 +1,4 @@
-#include "ChartPrivate.h"
+#include "platform/ChartPrivate.h"
 #include <cmath>
 
 LineSeries::LineSeries(Chart* owner) : d(std::make_unique<Data>())

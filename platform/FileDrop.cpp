@@ -1,4 +1,4 @@
-#include "FileDrop.h"
+#include "platform/FileDrop.h"
 
 #include <QDropEvent>
 #include <QMimeData>

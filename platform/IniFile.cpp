@@ -1,6 +1,6 @@
-#include "IniFile.h"
+#include "platform/IniFile.h"
 
-#include "Cp1251.h"
+#include "platform/Cp1251.h"
 
 #include <QFile>
 #include <QSaveFile>

@@ -1,6 +1,6 @@
-#include "StringGrid.h"
+#include "platform/StringGrid.h"
 
-#include "StringGridModel.h"
+#include "platform/StringGridModel.h"
 
 #include <QFocusEvent>
 #include <QHeaderView>

@@ -1,4 +1,4 @@
-#include "DeviceDiscovery.h"
+#include "protocol/DeviceDiscovery.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Finding the family's instruments among the HID interfaces, their identity (series and number), and
 // the device table of one scan. Shared by both programs; each keeps its own report buffer for it.
-#include "HidLink.h"
+#include "protocol/HidLink.h"
 #include <QSet>
 #include <QString>
 #include <QStringList>

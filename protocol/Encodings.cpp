@@ -1,4 +1,4 @@
-#include "Encodings.h"
+#include "protocol/Encodings.h"
 
 #include <array>
 #include <limits>

@@ -1,5 +1,5 @@
-#include "HidLink.h"
-#include "HidFunctions.h"
+#include "protocol/HidLink.h"
+#include "protocol/HidFunctions.h"
 
 #include <dlfcn.h>
 #include <map>

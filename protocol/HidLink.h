@@ -1,7 +1,7 @@
 #pragma once
 // The USB HID link: hidapi loaded at run time, handles, one bounded exchange, the write session.
 // Every failure is reported to the caller; a failed exchange never leaves a reply behind.
-#include "HidReport.h"
+#include "protocol/HidReport.h"
 #include <QByteArray>
 #include <QString>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "HidReport.h"
+#include "protocol/HidReport.h"
 
 namespace {
 

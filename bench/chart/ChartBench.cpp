@@ -1,6 +1,6 @@
 // Figures for the chart at the size of the largest log: 9 series x 524,288 points.
 // Run by hand: QT_QPA_PLATFORM=offscreen build/bin/chart-bench
-#include "Chart.h"
+#include "platform/Chart.h"
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>

@@ -1,6 +1,6 @@
 // Times reading, decoding and formatting a full 524,288-record log, without any window.
-#include "FormatSettings.h"
-#include "LogLoad.h"
+#include "platform/FormatSettings.h"
+#include "monitor/core/LogLoad.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 // grid-bench: time and memory of a StringGrid filled like the master table after the largest load.
 // Run by hand: QT_QPA_PLATFORM=offscreen build/bin/grid-bench
-#include "StringGrid.h"
-#include "StringGridModel.h"
+#include "platform/StringGrid.h"
+#include "platform/StringGridModel.h"
 
 #include <QApplication>
 #include <chrono>

@@ -1,6 +1,6 @@
-#include "Blocks.h"
+#include "monitor/core/Blocks.h"
 
-#include "Encodings.h"
+#include "protocol/Encodings.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Splitting the master table into blocks: stretches of records with one interval code and a
 // regular time step.
-#include "LogRecord.h"
+#include "monitor/core/LogRecord.h"
 
 #include <QString>
 #include <QStringView>

@@ -1,5 +1,5 @@
-#include "BlocksData.h"
-#include "main.h"
+#include "monitor/core/BlocksData.h"
+#include "monitor/core/main.h"
 #include <QComboBox>
 #include <QPushButton>
 #include <QVBoxLayout>

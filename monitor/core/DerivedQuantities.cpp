@@ -1,6 +1,6 @@
-#include "DerivedQuantities.h"
+#include "monitor/core/DerivedQuantities.h"
 
-#include "FormatSettings.h"
+#include "platform/FormatSettings.h"
 
 #include <cmath>
 #include <limits>

@@ -1,8 +1,8 @@
-#include "LogDecoder.h"
+#include "monitor/core/LogDecoder.h"
 
-#include "DerivedQuantities.h"
-#include "Encodings.h"
-#include "FormatSettings.h"
+#include "monitor/core/DerivedQuantities.h"
+#include "protocol/Encodings.h"
+#include "platform/FormatSettings.h"
 
 #include <charconv>
 #include <cstring>

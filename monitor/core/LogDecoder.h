@@ -1,7 +1,7 @@
 #pragma once
 // Turns the records of one log file into rows of the master table: acceptance test, two-digit
 // years, the instrument's missing date roll-over, derived quantities and the nine cell texts.
-#include "LogRecord.h"
+#include "monitor/core/LogRecord.h"
 
 #include <QString>
 #include <cstdint>

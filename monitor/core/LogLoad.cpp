@@ -1,4 +1,4 @@
-#include "LogLoad.h"
+#include "monitor/core/LogLoad.h"
 
 LogLoadResult LogLoader::Load(const QStringList& paths, int firstRow, const FormatSettings& format,
                               const DecodeOptions& options, const LogLoadCallbacks& callbacks)

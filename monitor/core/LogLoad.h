@@ -1,9 +1,9 @@
 #pragma once
 // One load of the log files: read each file, decode its records into master rows and split
 // them into blocks. No window involved; the caller puts the rows and texts where they belong.
-#include "Blocks.h"
-#include "LogDecoder.h"
-#include "LogReader.h"
+#include "monitor/core/Blocks.h"
+#include "monitor/core/LogDecoder.h"
+#include "monitor/core/LogReader.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "LogReader.h"
+#include "monitor/core/LogReader.h"
 
 #include <QFile>
 #include <algorithm>

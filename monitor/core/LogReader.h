@@ -1,6 +1,6 @@
 #pragma once
 // Reads one "data.log" into a caller's record buffer.
-#include "LogRecord.h"
+#include "monitor/core/LogRecord.h"
 
 #include <QString>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "LogRecord.h"
+#include "monitor/core/LogRecord.h"
 
 namespace {
 

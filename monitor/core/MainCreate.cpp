@@ -1,15 +1,15 @@
 // Construction of the main window, its start and its close.
-#include "Chart.h"
-#include "Dialogs.h"
-#include "FileDrop.h"
-#include "GlobalHotKeys.h"
-#include "IniFile.h"
-#include "LogReader.h"
-#include "MainRules.h"
-#include "MainTexts.h"
-#include "StringGrid.h"
-#include "TrayIcon.h"
-#include "main.h"
+#include "platform/Chart.h"
+#include "platform/Dialogs.h"
+#include "platform/FileDrop.h"
+#include "platform/GlobalHotKeys.h"
+#include "platform/IniFile.h"
+#include "monitor/core/LogReader.h"
+#include "monitor/core/MainRules.h"
+#include "monitor/core/MainTexts.h"
+#include "platform/StringGrid.h"
+#include "platform/TrayIcon.h"
+#include "monitor/core/main.h"
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>

@@ -1,12 +1,12 @@
 // The monitor's seven windows, created in the order the program relies on: the main window loads
 // the settings that every later window reads when it is made.
-#include "BlocksData.h"
-#include "Read.h"
-#include "filter.h"
-#include "graphSet.h"
-#include "main.h"
-#include "setting.h"
-#include "statistic.h"
+#include "monitor/core/BlocksData.h"
+#include "monitor/device/Read.h"
+#include "monitor/reports/filter.h"
+#include "monitor/reports/graphSet.h"
+#include "monitor/core/main.h"
+#include "monitor/device/setting.h"
+#include "monitor/reports/statistic.h"
 
 void CreateMonitorForms()
 {

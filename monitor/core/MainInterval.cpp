@@ -1,5 +1,5 @@
-#include "Encodings.h"
-#include "main.h"
+#include "protocol/Encodings.h"
+#include "monitor/core/main.h"
 
 int TFormMain::IntervalSeconds(unsigned char code)
 {

@@ -1,18 +1,18 @@
 // The load road: the drive search, opened and dropped files, the one-shot load tick, the block
 // choice and the shown table.
-#include "Blocks.h"
-#include "BlocksData.h"
-#include "Chart.h"
-#include "Clock.h"
-#include "Dialogs.h"
-#include "FormatSettings.h"
-#include "LogLoad.h"
-#include "LogReader.h"
-#include "MainRules.h"
-#include "StringGrid.h"
-#include "Volumes.h"
-#include "main.h"
-#include "setting.h"
+#include "monitor/core/Blocks.h"
+#include "monitor/core/BlocksData.h"
+#include "platform/Chart.h"
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
+#include "platform/FormatSettings.h"
+#include "monitor/core/LogLoad.h"
+#include "monitor/core/LogReader.h"
+#include "monitor/core/MainRules.h"
+#include "platform/StringGrid.h"
+#include "platform/Volumes.h"
+#include "monitor/core/main.h"
+#include "monitor/device/setting.h"
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFileInfo>

@@ -1,11 +1,11 @@
 // The chart and the shown table: emptying, rebuilding, appearance, column layout and the ties
 // between table rows and chart points.
-#include "Chart.h"
-#include "FormatSettings.h"
-#include "MainRules.h"
-#include "StringGrid.h"
-#include "main.h"
-#include "setting.h"
+#include "platform/Chart.h"
+#include "platform/FormatSettings.h"
+#include "monitor/core/MainRules.h"
+#include "platform/StringGrid.h"
+#include "monitor/core/main.h"
+#include "monitor/device/setting.h"
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <algorithm>

@@ -1,5 +1,5 @@
-#include "MainRules.h"
-#include "MainTexts.h"
+#include "monitor/core/MainRules.h"
+#include "monitor/core/MainTexts.h"
 #include <array>
 
 namespace MainRules {

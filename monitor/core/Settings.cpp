@@ -1,6 +1,6 @@
-#include "Settings.h"
+#include "monitor/core/Settings.h"
 
-#include "IniFile.h"
+#include "platform/IniFile.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #pragma once
 // The monitor's main window. Other windows reach its components by these names.
-#include "Settings.h"
+#include "monitor/core/Settings.h"
 #include <QDateTime>
 #include <QMainWindow>
 #include <QString>

@@ -1,8 +1,8 @@
-#include "Measurement.h"
-#include "Cp1251.h"
-#include "DerivedQuantities.h"
-#include "Encodings.h"
-#include "FormatSettings.h"
+#include "monitor/device/Measurement.h"
+#include "platform/Cp1251.h"
+#include "monitor/core/DerivedQuantities.h"
+#include "protocol/Encodings.h"
+#include "platform/FormatSettings.h"
 #include <QFile>
 #include <cmath>
 

@@ -1,6 +1,6 @@
-#include "ParameterFields.h"
-#include "Encodings.h"
-#include "FormatSettings.h"
+#include "monitor/device/ParameterFields.h"
+#include "protocol/Encodings.h"
+#include "platform/FormatSettings.h"
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
-#include "setting.h"
-#include "Clock.h"
-#include "FormatSettings.h"
-#include "main.h"
+#include "monitor/device/setting.h"
+#include "platform/Clock.h"
+#include "platform/FormatSettings.h"
+#include "monitor/core/main.h"
 #include <QListWidget>
 #include <QTimer>
 

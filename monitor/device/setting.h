@@ -2,10 +2,10 @@
 // The device-link window: never shown, it carries the instrument link's state, its timers,
 // its message list and the service pages. Its link state lives at unit level, as other windows
 // read it directly.
-#include "DeviceDiscovery.h"
-#include "HidLink.h"
-#include "HidReport.h"
-#include "ParameterFields.h"
+#include "protocol/DeviceDiscovery.h"
+#include "protocol/HidLink.h"
+#include "protocol/HidReport.h"
+#include "monitor/device/ParameterFields.h"
 #include <QString>
 #include <QWidget>
 #include <array>

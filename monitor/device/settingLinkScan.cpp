@@ -1,8 +1,8 @@
-#include "Chart.h"
-#include "Clock.h"
-#include "Read.h"
-#include "main.h"
-#include "setting.h"
+#include "platform/Chart.h"
+#include "platform/Clock.h"
+#include "monitor/device/Read.h"
+#include "monitor/core/main.h"
+#include "monitor/device/setting.h"
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>

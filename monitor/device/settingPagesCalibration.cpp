@@ -1,5 +1,5 @@
 // The temperature, humidity and pressure calibration pages.
-#include "setting.h"
+#include "monitor/device/setting.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>

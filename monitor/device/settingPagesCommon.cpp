@@ -1,7 +1,7 @@
 // What the service pages share, and the general page.
-#include "FormatSettings.h"
-#include "KeyFilters.h"
-#include "setting.h"
+#include "platform/FormatSettings.h"
+#include "platform/KeyFilters.h"
+#include "monitor/device/setting.h"
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>

@@ -1,4 +1,4 @@
-#include "filter.h"
+#include "monitor/reports/filter.h"
 
 TFormFilter* FormFilter = nullptr;
 

@@ -1,4 +1,4 @@
-#include "graphSet.h"
+#include "monitor/reports/graphSet.h"
 
 TFormGraphSet* FormGraphSet = nullptr;
 

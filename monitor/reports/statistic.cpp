@@ -1,4 +1,4 @@
-#include "statistic.h"
+#include "monitor/reports/statistic.h"
 
 TFormStatistic* FormStatistic = nullptr;
 

@@ -1,9 +1,9 @@
 #pragma once
 // Shared set-up for the form tests: a pinned Russian locale, dialogs that answer from a queue,
 // a fixed clock, settings in a temporary directory, and binary logs written from record fields.
-#include "Clock.h"
-#include "Dialogs.h"
-#include "FormatSettings.h"
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
+#include "platform/FormatSettings.h"
 #include <QByteArray>
 #include <QDateTime>
 #include <QFile>
@@ -105,9 +105,9 @@ inline QString WriteLog(const QString& path, const std::vector<Record>& records,
 
 } // namespace GuiTest
 
-#include "BlocksData.h"
-#include "Volumes.h"
-#include "main.h"
+#include "monitor/core/BlocksData.h"
+#include "platform/Volumes.h"
+#include "monitor/core/main.h"
 #include <QComboBox>
 #include <QDir>
 #include <QTextStream>

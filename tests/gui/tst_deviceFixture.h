@@ -1,13 +1,13 @@
 #pragma once
 // The monitor's three windows that the instrument link touches, over a simulated HID bus, with a
 // fixed clock and the Russian locale. Scans run only when a test calls Scan().
-#include "Clock.h"
-#include "Dialogs.h"
-#include "FormatSettings.h"
-#include "Read.h"
-#include "SimulatedHid.h"
-#include "main.h"
-#include "setting.h"
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
+#include "platform/FormatSettings.h"
+#include "monitor/device/Read.h"
+#include "simulator/SimulatedHid.h"
+#include "monitor/core/main.h"
+#include "monitor/device/setting.h"
 #include <QTimer>
 #include <memory>
 

@@ -1,9 +1,9 @@
 // Current measurements against a simulated instrument: rows, points, hint and "logFile.csv" of a
 // reading, the limit levels, the pressure unit, and readings whose exchange fails.
-#include "Chart.h"
-#include "Encodings.h"
-#include "StringGrid.h"
-#include "TrayIcon.h"
+#include "platform/Chart.h"
+#include "protocol/Encodings.h"
+#include "platform/StringGrid.h"
+#include "platform/TrayIcon.h"
 #include "tst_deviceFixture.h"
 #include <QComboBox>
 #include <QDir>

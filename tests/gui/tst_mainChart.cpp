@@ -1,10 +1,10 @@
 // The chart and the shown table together: column layout, row and point selection, the copy
 // line, hovering, the appearance and the title.
-#include "Chart.h"
+#include "platform/Chart.h"
 #include "GuiTestSupport.h"
-#include "MainRules.h"
-#include "StringGrid.h"
-#include "setting.h"
+#include "monitor/core/MainRules.h"
+#include "platform/StringGrid.h"
+#include "monitor/device/setting.h"
 #include <QClipboard>
 #include <QtTest>
 

@@ -1,8 +1,8 @@
 // The load road: opened, dropped and found logs, the block list and the block choice.
-#include "Chart.h"
+#include "platform/Chart.h"
 #include "GuiTestSupport.h"
-#include "StringGrid.h"
-#include "setting.h"
+#include "platform/StringGrid.h"
+#include "monitor/device/setting.h"
 #include <QComboBox>
 #include <QPlainTextEdit>
 #include <QPushButton>

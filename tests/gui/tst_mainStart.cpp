@@ -1,14 +1,14 @@
 // The main window's start, its settings across a close, the menu switches, the tray and the
 // service keys.
-#include "Chart.h"
-#include "GlobalHotKeys.h"
+#include "platform/Chart.h"
+#include "platform/GlobalHotKeys.h"
 #include "GuiTestSupport.h"
-#include "IniFile.h"
-#include "Read.h"
-#include "StringGrid.h"
-#include "TrayIcon.h"
-#include "setting.h"
-#include "statistic.h"
+#include "platform/IniFile.h"
+#include "monitor/device/Read.h"
+#include "platform/StringGrid.h"
+#include "platform/TrayIcon.h"
+#include "monitor/device/setting.h"
+#include "monitor/reports/statistic.h"
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>

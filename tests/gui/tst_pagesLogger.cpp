@@ -1,5 +1,5 @@
 // The logger and clock page on a simulated instrument.
-#include "Encodings.h"
+#include "protocol/Encodings.h"
 #include "tst_pagesSupport.h"
 #include <QComboBox>
 #include <QDateEdit>

@@ -1,5 +1,5 @@
 // The network page on a simulated instrument.
-#include "Encodings.h"
+#include "protocol/Encodings.h"
 #include "tst_pagesSupport.h"
 #include <QComboBox>
 #include <QLineEdit>

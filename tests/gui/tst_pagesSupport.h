@@ -1,10 +1,10 @@
 #pragma once
 // The device-link window on a simulated instrument, for the tests of its service pages.
-#include "Clock.h"
-#include "FormatSettings.h"
-#include "HidLink.h"
-#include "SimulatedHid.h"
-#include "setting.h"
+#include "platform/Clock.h"
+#include "platform/FormatSettings.h"
+#include "protocol/HidLink.h"
+#include "simulator/SimulatedHid.h"
+#include "monitor/device/setting.h"
 #include <QListWidget>
 #include <QLocale>
 #include <QTest>

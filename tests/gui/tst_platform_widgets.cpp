@@ -1,10 +1,10 @@
 // The small widget-side services: exception display, dropped files, tray, hot keys, key filters.
-#include "Application.h"
-#include "Dialogs.h"
-#include "FileDrop.h"
-#include "GlobalHotKeys.h"
-#include "KeyFilters.h"
-#include "TrayIcon.h"
+#include "platform/Application.h"
+#include "platform/Dialogs.h"
+#include "platform/FileDrop.h"
+#include "platform/GlobalHotKeys.h"
+#include "platform/KeyFilters.h"
+#include "platform/TrayIcon.h"
 
 #include <QLineEdit>
 #include <QMimeData>

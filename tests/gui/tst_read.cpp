@@ -1,9 +1,9 @@
 // The live readings window: its caption decides whether pressure is shown, its start button
 // toggles the polling timer, its interval list sets the timer's interval.
-#include "Chart.h"
-#include "FormatSettings.h"
-#include "Read.h"
-#include "setting.h"
+#include "platform/Chart.h"
+#include "platform/FormatSettings.h"
+#include "monitor/device/Read.h"
+#include "monitor/device/setting.h"
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>

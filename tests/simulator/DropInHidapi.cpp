@@ -2,8 +2,8 @@
 // LD_LIBRARY_PATH. The devices come from the scenario file named by ZEF_SIM_SCENARIO; the instruments'
 // state lives in the file named by ZEF_SIM_STATE, read and written under a lock around every request,
 // so that two programs talk to one instrument.
-#include "SimHidApi.h"
-#include "SimScenario.h"
+#include "simulator/SimHidApi.h"
+#include "simulator/SimScenario.h"
 
 #include <chrono>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "SimBus.h"
+#include "simulator/SimBus.h"
 
 #include <algorithm>
 #include <cstring>

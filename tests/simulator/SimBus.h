@@ -2,7 +2,7 @@
 // The simulated HID bus: the interfaces in enumeration order (instruments and other devices), the
 // handles opened on them, and what each handle sent. Replies go, as with hidraw, to every open handle
 // of the instrument's interface.
-#include "SimInstrument.h"
+#include "simulator/SimInstrument.h"
 
 #include <deque>
 #include <functional>

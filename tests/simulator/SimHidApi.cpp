@@ -1,4 +1,4 @@
-#include "SimHidApi.h"
+#include "simulator/SimHidApi.h"
 
 #include <cstring>
 #include <cwchar>

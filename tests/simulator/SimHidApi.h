@@ -1,6 +1,6 @@
 #pragma once
 // hidapi's C calls over a simulated bus, shared by the in-process table and the drop-in library.
-#include "SimBus.h"
+#include "simulator/SimBus.h"
 
 #include <hidapi/hidapi.h>
 

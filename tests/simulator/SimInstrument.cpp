@@ -1,6 +1,6 @@
-#include "SimInstrument.h"
+#include "simulator/SimInstrument.h"
 
-#include "HidReport.h"
+#include "protocol/HidReport.h"
 
 #include <charconv>
 #include <cmath>

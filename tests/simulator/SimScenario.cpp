@@ -1,4 +1,4 @@
-#include "SimScenario.h"
+#include "simulator/SimScenario.h"
 
 #include <charconv>
 #include <cstdio>

@@ -1,7 +1,7 @@
 #pragma once
 // Scenario files of the simulated bus (README.md describes the format) and the shared state file of
 // the drop-in library.
-#include "SimBus.h"
+#include "simulator/SimBus.h"
 
 #include <iosfwd>
 #include <string>

@@ -1,7 +1,7 @@
-#include "SimulatedHid.h"
+#include "simulator/SimulatedHid.h"
 
-#include "HidFunctions.h"
-#include "SimHidApi.h"
+#include "protocol/HidFunctions.h"
+#include "simulator/SimHidApi.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // The simulated bus behind the HID link of this process: while it lives, HidLink talks to `bus`
 // instead of the hidapi library. Tests add instruments and other devices to `bus` and read back what
 // was sent, opened and closed.
-#include "HidLink.h"
-#include "SimBus.h"
+#include "protocol/HidLink.h"
+#include "simulator/SimBus.h"
 
 class SimulatedHid
 {

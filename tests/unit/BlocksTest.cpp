@@ -1,4 +1,4 @@
-#include "Blocks.h"
+#include "monitor/core/Blocks.h"
 
 #include <gtest/gtest.h>
 #include <string>

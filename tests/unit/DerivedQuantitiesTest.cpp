@@ -1,5 +1,5 @@
-#include "DerivedQuantities.h"
-#include "FormatSettings.h"
+#include "monitor/core/DerivedQuantities.h"
+#include "platform/FormatSettings.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,6 +1,6 @@
 // Identity of an instrument and the device table of a scan, over the simulated bus.
-#include "DeviceDiscovery.h"
-#include "SimulatedHid.h"
+#include "protocol/DeviceDiscovery.h"
+#include "simulator/SimulatedHid.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "IniFile.h"
-#include "Cp1251.h"
+#include "platform/IniFile.h"
+#include "platform/Cp1251.h"
 #include "TempDirTest.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "LogDecoder.h"
+#include "monitor/core/LogDecoder.h"
 #include "../fixtures/LogFixtures.h"
-#include "FormatSettings.h"
+#include "platform/FormatSettings.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,6 +1,6 @@
-#include "LogLoad.h"
+#include "monitor/core/LogLoad.h"
 #include "../fixtures/LogFixtures.h"
-#include "FormatSettings.h"
+#include "platform/FormatSettings.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "DerivedQuantities.h"
-#include "FormatSettings.h"
-#include "Measurement.h"
+#include "monitor/core/DerivedQuantities.h"
+#include "platform/FormatSettings.h"
+#include "monitor/device/Measurement.h"
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,5 +1,5 @@
-#include "ParameterFields.h"
-#include "FormatSettings.h"
+#include "monitor/device/ParameterFields.h"
+#include "platform/FormatSettings.h"
 #include <QLocale>
 #include <gtest/gtest.h>
 #include <map>

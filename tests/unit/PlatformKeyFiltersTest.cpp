@@ -1,4 +1,4 @@
-#include "KeyFilters.h"
+#include "platform/KeyFilters.h"
 
 #include <gtest/gtest.h>
 

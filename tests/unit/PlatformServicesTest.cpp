@@ -1,7 +1,7 @@
 // Clock, dialogs seam, volumes and the single-instance lock: the platform services without windows.
-#include "Clock.h"
-#include "Dialogs.h"
-#include "Volumes.h"
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
+#include "platform/Volumes.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 // The HID link against the simulated bus: what reaches the wire, and every way an exchange can fail.
-#include "HidFunctions.h"
-#include "HidLink.h"
-#include "SimulatedHid.h"
+#include "protocol/HidFunctions.h"
+#include "protocol/HidLink.h"
+#include "simulator/SimulatedHid.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Request layout and the encodings of values in 32-bit parameters.
-#include "Encodings.h"
-#include "HidReport.h"
+#include "protocol/Encodings.h"
+#include "protocol/HidReport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "Settings.h"
-#include "IniFile.h"
+#include "monitor/core/Settings.h"
+#include "platform/IniFile.h"
 #include "TempDirTest.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 // The simulated instrument itself: tests of the programs lean on it, so its clock, log, session
 // bookkeeping, scenario files and shared state must be right.
-#include "SimScenario.h"
-#include "SimulatedHid.h"
+#include "simulator/SimScenario.h"
+#include "simulator/SimulatedHid.h"
 
 #include <gtest/gtest.h>
 
