@@ -79,6 +79,11 @@ struct DropIn
             bus.lastError = std::wstring(error.begin(), error.end());
         PlaceMirrorsBesideState();
         // A real instrument takes its time; a mute one keeps the caller waiting for its whole timeout.
+        bus.nowMs = [] {
+            return std::int64_t(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                    std::chrono::steady_clock::now().time_since_epoch())
+                                    .count());
+        };
         bus.sleep = [](int ms) {
             std::this_thread::sleep_for(std::chrono::milliseconds(std::min(ms, 5000)));
         };
