@@ -1,16 +1,16 @@
 // The main window's controls, menu, tray and service keys.
-#include "platform/Chart.h"
-#include "platform/Dialogs.h"
 #include "monitor/core/LogReader.h"
 #include "monitor/core/MainRules.h"
+#include "monitor/core/main.h"
 #include "monitor/device/Read.h"
-#include "platform/StringGrid.h"
-#include "platform/TrayIcon.h"
+#include "monitor/device/setting.h"
 #include "monitor/reports/filter.h"
 #include "monitor/reports/graphSet.h"
-#include "monitor/core/main.h"
-#include "monitor/device/setting.h"
 #include "monitor/reports/statistic.h"
+#include "platform/Chart.h"
+#include "platform/Dialogs.h"
+#include "platform/StringGrid.h"
+#include "platform/TrayIcon.h"
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -126,12 +126,7 @@ void TFormMain::ComboBoxIntervalChange()
 void TFormMain::ComboBoxDevicesChange()
 {
     // A list left without a selection names no instrument of the table; the selection stays.
-    const int k = ComboBoxDevices->currentIndex();
-    if (k >= 0 && k < MaxDevices) {
-        hDevice = deviceHandles[std::size_t(k)];
-        selSeries = deviceSeries[std::size_t(k)];
-        selNumber = deviceNumbers[std::size_t(k)];
-    }
+    devices.Select(ComboBoxDevices->currentIndex());
     Chart->hide();
     StringGridFiltr->hide();
     Splitter1->hide();

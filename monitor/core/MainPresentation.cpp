@@ -222,7 +222,7 @@ void TFormMain::ApplyGraphSettings()
         order[k]->SetPointSize(symbols[k].size);
     }
 
-    if (const auto title = MainRules::ChartTitle(g.SInG, g.NInG, selSeries, selNumber, g.tNInG)) {
+    if (const auto title = MainRules::ChartTitle(g.SInG, g.NInG, devices.SelectedSeries(), devices.SelectedNumber(), g.tNInG)) {
         Chart->Title().lines = QStringList{*title};
         Chart->Title().visible = true;
     } else {

@@ -1,12 +1,12 @@
+#include "monitor/core/main.h"
+#include "monitor/device/Measurement.h"
+#include "monitor/device/setting.h"
 #include "platform/Chart.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/FormatSettings.h"
-#include "monitor/device/Measurement.h"
 #include "platform/StringGrid.h"
 #include "platform/TrayIcon.h"
-#include "monitor/core/main.h"
-#include "monitor/device/setting.h"
 #include <QDir>
 #include <QPushButton>
 #include <QTimer>
@@ -23,13 +23,13 @@ std::optional<RawReading> ReadChannels()
     RawReading raw;
     for (auto [channel, value] : {std::pair{chTemp, &raw.t}, std::pair{chHumi, &raw.rh},
                                   std::pair{chPress, &raw.p}, std::pair{chExtra, &raw.x}}) {
-        const auto reply = ReadChannel(hDevice, hidReport, channel);
+        const auto reply = ReadChannel(devices.SelectedHandle(), hidReport, channel);
         if (!reply)
             return std::nullopt;
         *value = *reply;
     }
     // The instrument expects this read after the channels; its value means nothing to us.
-    if (!ReadParam(hDevice, hidReport, parMeasureExtra))
+    if (!ReadParam(devices.SelectedHandle(), hidReport, parMeasureExtra))
         return std::nullopt;
     return raw;
 }
@@ -85,7 +85,8 @@ void AddLimitPoints(const QString& label)
 void AppendLogLine(const QDateTime& now, const LiveValues& values)
 {
     // The line names the instrument it was read from, not merely the first one connected.
-    const QByteArray line = LogFileLine(selSeries, selNumber, now, values, FormatSettings::Current());
+    const QByteArray line = LogFileLine(devices.SelectedSeries(), devices.SelectedNumber(), now, values,
+                                        FormatSettings::Current());
     QString reason;
     if (AppendTextToFile(LogFileName, line, reason) || logFileFailureShown)
         return;
@@ -104,7 +105,7 @@ bool ReadLimitParameters()
     std::int32_t raw[4] = {};
     const ParamNumber numbers[4] = {parTLimitMin, parTLimitMax, parRHLimitMin, parRHLimitMax};
     for (int i = 0; i < 4; ++i) {
-        const auto value = ReadParam(hDevice, hidReport, numbers[i]);
+        const auto value = ReadParam(devices.SelectedHandle(), hidReport, numbers[i]);
         if (!value)
             return false; // the last levels read stay in force
         raw[i] = *value;
@@ -130,7 +131,7 @@ void ReadCurrentMeasurement()
         // A failed exchange is no reading: no row, no point, and the channels keep their last
         // good values. The scan stops polling when the instrument is really gone.
         AddLogMessage(QStringLiteral("Нет ответа прибора: ") + HidLink::Instance().LastError());
-        if (hDevice != InvalidHandle)
+        if (devices.SelectedHandle() != InvalidHandle)
             timer->start();
         return;
     }

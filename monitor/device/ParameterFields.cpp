@@ -1,6 +1,6 @@
 #include "monitor/device/ParameterFields.h"
-#include "protocol/Encodings.h"
 #include "platform/FormatSettings.h"
+#include "protocol/Encodings.h"
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>

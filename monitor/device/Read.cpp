@@ -1,9 +1,9 @@
 #include "monitor/device/Read.h"
+#include "monitor/core/main.h"
+#include "monitor/device/Measurement.h"
+#include "monitor/device/setting.h"
 #include "platform/Chart.h"
 #include "platform/FormatSettings.h"
-#include "monitor/device/Measurement.h"
-#include "monitor/core/main.h"
-#include "monitor/device/setting.h"
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>

@@ -1,21 +1,11 @@
 #include "monitor/device/setting.h"
+#include "monitor/core/main.h"
 #include "platform/Clock.h"
 #include "platform/FormatSettings.h"
-#include "monitor/core/main.h"
 #include <QListWidget>
 #include <QTimer>
 
-DeviceHandle hDevice = InvalidHandle;
-std::uint16_t selSeries = 0;
-QString selNumber;
-std::array<DeviceHandle, MaxDevices> deviceHandles = [] {
-    std::array<DeviceHandle, MaxDevices> handles;
-    handles.fill(InvalidHandle);
-    return handles;
-}();
-std::array<std::uint16_t, MaxDevices> deviceSeries{};
-std::array<QString, MaxDevices> deviceNumbers;
-int deviceCount = 0;
+DeviceSelection devices;
 bool autoStartPending = true;
 std::uint16_t msgCount = 0;
 sHidReport hidReport;
@@ -86,14 +76,6 @@ void TFormSetting::FormDestroy()
 {
     Timer1->stop();
     Timer2->stop();
-    HidLink& link = HidLink::Instance();
-    for (int i = 0; i < deviceCount; ++i) {
-        link.Close(deviceHandles[static_cast<std::size_t>(i)]);
-        deviceHandles[static_cast<std::size_t>(i)] = InvalidHandle;
-    }
-    deviceCount = 0;
-    hDevice = InvalidHandle;
-    selSeries = 0;
-    selNumber.clear();
-    link.Release();
+    devices.CloseAll();
+    HidLink::Instance().Release();
 }

@@ -1,8 +1,8 @@
+#include "monitor/core/main.h"
+#include "monitor/device/Read.h"
+#include "monitor/device/setting.h"
 #include "platform/Chart.h"
 #include "platform/Clock.h"
-#include "monitor/device/Read.h"
-#include "monitor/core/main.h"
-#include "monitor/device/setting.h"
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
@@ -14,8 +14,9 @@
 namespace {
 QString DeviceItemText(int i)
 {
-    return QStringLiteral("серия ") + QString::number(deviceSeries[static_cast<std::size_t>(i)]) +
-           QStringLiteral(" номер ") + deviceNumbers[static_cast<std::size_t>(i)];
+    const FoundDevice& entry = devices.Entry(i);
+    return QStringLiteral("серия ") + QString::number(entry.series) + QStringLiteral(" номер ") +
+           entry.number;
 }
 
 void SetMenuItemsEnabled(bool enabled)
@@ -40,14 +41,14 @@ void StopPolling()
 void SyncDeviceBox()
 {
     QComboBox* box = FormMain->ComboBoxDevices;
-    bool same = box->count() == deviceCount;
-    for (int i = 0; same && i < deviceCount; ++i)
+    bool same = box->count() == devices.Count();
+    for (int i = 0; same && i < devices.Count(); ++i)
         same = box->itemText(i) == DeviceItemText(i);
     if (same)
         return;
     const QSignalBlocker blocker(box);
     box->clear();
-    for (int i = 0; i < deviceCount; ++i)
+    for (int i = 0; i < devices.Count(); ++i)
         box->addItem(DeviceItemText(i));
 }
 
@@ -70,21 +71,8 @@ void EnableMainReadControls()
     }
 }
 
-int FindSelection()
-{
-    int found = -1;
-    for (int i = 0; i < deviceCount; ++i)
-        if (deviceSeries[static_cast<std::size_t>(i)] == selSeries &&
-            deviceNumbers[static_cast<std::size_t>(i)] == selNumber)
-            found = i; // with duplicates the last entry wins
-    return found;
-}
-
 void NoInstrument(bool hadSelection)
 {
-    selSeries = 0;
-    selNumber.clear();
-    hDevice = InvalidHandle;
     FormSetting->DisableControls();
     FormMain->DisableReadControls();
     {
@@ -100,14 +88,13 @@ void NoInstrument(bool hadSelection)
 
 void SelectionFound(int k)
 {
-    const auto at = static_cast<std::size_t>(k);
     SelectDeviceItem(k);
-    hDevice = deviceHandles[at];
-    if (const auto number = ReadParam(hDevice, hidReport, parDeviceNumber);
+    if (const auto number = ReadParam(devices.SelectedHandle(), hidReport, parDeviceNumber);
         number && FormSetting->EditDeviceNumber)
         FormSetting->EditDeviceNumber->setText(QString::number(*number));
     Clock::Sleep(500);
-    const QString identity = QString::number(deviceSeries[at]) + QLatin1Char(' ') + deviceNumbers[at];
+    const FoundDevice& entry = devices.Entry(k);
+    const QString identity = QString::number(entry.series) + QLatin1Char(' ') + entry.number;
     FormRead->setWindowTitle(QStringLiteral("Мониторинг: № ") + identity);
     FormMain->setWindowTitle(MainCaption() + QStringLiteral(" (№") + identity + QLatin1Char(')'));
     FormRead->ButtonReg->setEnabled(true);
@@ -125,10 +112,7 @@ void SelectionFound(int k)
 void SelectionLost()
 {
     FormSetting->DisableControls();
-    selSeries = deviceSeries[0];
-    selNumber = deviceNumbers[0];
     SelectDeviceItem(0);
-    hDevice = InvalidHandle;
     FormMain->setWindowTitle(MainCaption());
     StopPolling();
     FormMain->ButtonRead->setEnabled(false);
@@ -142,52 +126,41 @@ void TFormSetting::Timer1Timer()
     Timer1->stop();
     ListBoxDevices->clear();
 
-    const std::vector<DeviceHandle> previous(deviceHandles.begin(), deviceHandles.begin() + deviceCount);
-    const bool hadSelection = selSeries != 0 || !selNumber.isEmpty();
-    const ScanResult scan = ScanDevices(MonitorScanRules, hidReport);
+    const bool hadSelection = devices.HasSelection();
+    const ScanResult scan = ScanDevices(MonitorScanRules, hidReport, devices.Table());
     if (scan.setUnavailable)
         AddLogMessage(QStringLiteral("Failed to open handle to HID device set"));
     for (const QString& note : scan.notes)
         AddLogMessage(note);
-    const DeviceTable& found = scan.table;
-    for (std::size_t i = found.size(); i < previous.size(); ++i)
-        deviceHandles[i] = InvalidHandle;
-    deviceCount = static_cast<int>(found.size());
-    for (int i = 0; i < deviceCount; ++i) {
-        const auto at = static_cast<std::size_t>(i);
-        deviceHandles[at] = found[at].handle;
-        deviceSeries[at] = found[at].series;
-        deviceNumbers[at] = found[at].number;
-    }
-
-    if (deviceCount == 0) {
+    // Every scan opens each instrument anew: adopting the new table closes the handles of the previous
+    // one, after the selection's handle has followed.
+    switch (devices.Adopt(scan.table)) {
+    case DeviceSelection::Outcome::NoInstrument:
         NoInstrument(hadSelection);
-    } else {
+        break;
+    case DeviceSelection::Outcome::Found:
         SyncDeviceBox();
-        if (const int k = FindSelection(); k >= 0)
-            SelectionFound(k);
-        else
-            SelectionLost();
+        SelectionFound(devices.SelectedIndex());
         EnableControls();
+        break;
+    case DeviceSelection::Outcome::Pending:
+        SyncDeviceBox();
+        SelectionLost();
+        EnableControls();
+        break;
     }
-
-    // Every scan opens each instrument anew, so every handle of the previous table is done with.
-    for (const DeviceHandle handle : previous)
-        HidLink::Instance().Close(handle);
     Timer1->start();
 }
 
 void TFormSetting::ListBoxDevicesClick()
 {
     const int k = ListBoxDevices->currentRow();
-    if (k < 0 || k >= deviceCount)
+    if (k < 0 || k >= devices.Count())
         return;
-    const auto at = static_cast<std::size_t>(k);
-    AddLogMessage(QStringLiteral("Выбрано устройство ZEF серии ") + QString::number(deviceSeries[at]) +
-                  QStringLiteral(" номер ") + deviceNumbers[at]);
-    hDevice = deviceHandles[at];
-    selSeries = deviceSeries[at];
-    selNumber = deviceNumbers[at];
+    const FoundDevice& entry = devices.Entry(k);
+    AddLogMessage(QStringLiteral("Выбрано устройство ZEF серии ") + QString::number(entry.series) +
+                  QStringLiteral(" номер ") + entry.number);
+    devices.Select(k);
     EnableControls();
     FormMain->EnableReadControls();
 }

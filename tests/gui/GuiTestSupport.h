@@ -106,8 +106,8 @@ inline QString WriteLog(const QString& path, const std::vector<Record>& records,
 } // namespace GuiTest
 
 #include "monitor/core/BlocksData.h"
-#include "platform/Volumes.h"
 #include "monitor/core/main.h"
+#include "platform/Volumes.h"
 #include <QComboBox>
 #include <QDir>
 #include <QTextStream>

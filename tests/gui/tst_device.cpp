@@ -38,14 +38,14 @@ private slots:
 
         forms.Scan(); // no selection yet: entry 0 becomes the selection, the handle follows next scan
         QCOMPARE(BoxItems(), QStringList{QStringLiteral("серия 261 номер 1234")});
-        QCOMPARE(selSeries, std::uint16_t(261));
-        QCOMPARE(selNumber, QStringLiteral("1234"));
-        QCOMPARE(hDevice, InvalidHandle);
+        QCOMPARE(devices.SelectedSeries(), std::uint16_t(261));
+        QCOMPARE(devices.SelectedNumber(), QStringLiteral("1234"));
+        QCOMPARE(devices.SelectedHandle(), InvalidHandle);
         QCOMPARE(FormMain->windowTitle(), QStringLiteral("ZEF USB Монитор v1.5.9"));
         QVERIFY(!FormRead->ButtonStartMon->isEnabled());
 
         forms.Scan();
-        QVERIFY(hDevice != InvalidHandle);
+        QVERIFY(devices.SelectedHandle() != InvalidHandle);
         QCOMPARE(FormMain->ComboBoxDevices->currentIndex(), 0);
         QCOMPARE(FormMain->windowTitle(), QStringLiteral("ZEF USB Монитор v1.5.9 (№261 1234)"));
         QCOMPARE(FormRead->windowTitle(), QStringLiteral("Мониторинг: № 261 1234"));
@@ -97,7 +97,7 @@ private slots:
         QVERIFY(MessageListHas(QStringLiteral("Couldn't find one or more HID entry points")));
         QCOMPARE(msgCount, std::uint16_t(FormSetting->ListBox1->count()));
         forms.Scan(2);
-        QCOMPARE(deviceCount, 0);
+        QCOMPARE(devices.Count(), 0);
         QVERIFY(BoxItems().isEmpty());
         QVERIFY(!FormMain->ButtonRead->isEnabled());
     }
@@ -112,9 +112,8 @@ private slots:
         forms.Scan();
         QCOMPARE(BoxItems(), (QStringList{QStringLiteral("серия 261 номер 1111"),
                                           QStringLiteral("серия 40 номер 2222")}));
-        // The user picks the second one in the device box.
-        selSeries = deviceSeries[1];
-        selNumber = deviceNumbers[1];
+        FormMain->ComboBoxDevices->setCurrentIndex(1); // the user picks the second one
+        FormMain->ComboBoxDevicesChange();
         forms.Scan();
         QCOMPARE(FormMain->ComboBoxDevices->currentIndex(), 1);
         QCOMPARE(FormMain->windowTitle(), QStringLiteral("ZEF USB Монитор v1.5.9 (№40 2222)"));
@@ -123,8 +122,8 @@ private slots:
         bus.Unplug(1);
         forms.Scan();
         QCOMPARE(BoxItems(), QStringList{QStringLiteral("серия 261 номер 1111")});
-        QCOMPARE(selNumber, QStringLiteral("1111"));
-        QCOMPARE(hDevice, InvalidHandle);
+        QCOMPARE(devices.SelectedNumber(), QStringLiteral("1111"));
+        QCOMPARE(devices.SelectedHandle(), InvalidHandle);
         QVERIFY(!FormSetting->Timer2->isActive());
         QVERIFY(!FormMain->ButtonRead->isEnabled());
         QVERIFY(!FormMain->N8->isEnabled());
@@ -166,8 +165,8 @@ private slots:
 
         forms.sim->bus.Unplug(0);
         forms.Scan();
-        QCOMPARE(deviceCount, 0);
-        QCOMPARE(hDevice, InvalidHandle);
+        QCOMPARE(devices.Count(), 0);
+        QCOMPARE(devices.SelectedHandle(), InvalidHandle);
         QVERIFY(!FormSetting->Timer2->isActive());
         QVERIFY(!FormRead->ButtonReg->isEnabled());
         QVERIFY(!FormRead->ButtonStartMon->isEnabled());
@@ -193,7 +192,7 @@ private slots:
         bus.AddInstrument(L"280002", 2222);
         forms.Create();
         forms.Scan(5);
-        QCOMPARE(deviceCount, 2);
+        QCOMPARE(devices.Count(), 2);
         QCOMPARE(bus.OpenHandleCount(), 2);
         bus.Unplug(3);
         forms.Scan();
@@ -231,7 +230,7 @@ private slots:
         QVERIFY(!FormMain->ButtonRead->isEnabled());
         QVERIFY(!FormMain->ComboBoxDevices->isEnabled());
         QVERIFY(!FormMain->ComboBoxSourceData->isEnabled());
-        QVERIFY(hDevice != InvalidHandle);
+        QVERIFY(devices.SelectedHandle() != InvalidHandle);
     }
 };
 

@@ -1,13 +1,13 @@
 #pragma once
 // The monitor's three windows that the instrument link touches, over a simulated HID bus, with a
 // fixed clock and the Russian locale. Scans run only when a test calls Scan().
+#include "monitor/core/main.h"
+#include "monitor/device/Read.h"
+#include "monitor/device/setting.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/FormatSettings.h"
-#include "monitor/device/Read.h"
 #include "simulator/SimulatedHid.h"
-#include "monitor/core/main.h"
-#include "monitor/device/setting.h"
 #include <QTimer>
 #include <memory>
 
@@ -43,11 +43,7 @@ public:
     void Create()
     {
         autoStartPending = true;
-        selSeries = 0;
-        selNumber.clear();
-        hDevice = InvalidHandle;
         msgCount = 0;
-        deviceCount = 0;
         FormMain = new TFormMain;
         FormRead = new TFormRead;
         FormSetting = new TFormSetting;
