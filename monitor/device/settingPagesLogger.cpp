@@ -2,6 +2,7 @@
 #include "monitor/device/setting.h"
 #include "platform/Clock.h"
 #include "protocol/Encodings.h"
+#include "protocol/IntervalLists.h"
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>

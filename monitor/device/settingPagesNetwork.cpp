@@ -2,6 +2,7 @@
 #include "monitor/device/setting.h"
 #include "platform/Cp1251.h"
 #include "protocol/Encodings.h"
+#include "protocol/IntervalLists.h"
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
