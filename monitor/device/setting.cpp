@@ -1,8 +1,9 @@
 #include "monitor/device/setting.h"
-#include "monitor/core/main.h"
+#include "monitor/device/Read.h"
 #include "platform/Clock.h"
 #include "platform/FormatSettings.h"
 #include <QListWidget>
+#include <QPushButton>
 #include <QTimer>
 
 DeviceSelection devices;
@@ -11,6 +12,12 @@ std::uint16_t msgCount = 0;
 sHidReport hidReport;
 
 TFormSetting* FormSetting = nullptr;
+
+namespace {
+// FormRead's ButtonReg remembers in its tag that the service key enabled it.
+constexpr int RegistrarEnabledTag = 788;
+const char* const tagProperty = "Tag";
+} // namespace
 
 void AddLogMessage(const QString& text)
 {
@@ -34,6 +41,7 @@ TFormSetting::TFormSetting(QWidget* parent) : QWidget(parent)
 {
     // Messages of the construction (the HID binding) go to this form's list already.
     FormSetting = this;
+    deviceLink = this;
     setWindowTitle(QStringLiteral("Настройки"));
     ListBox1 = new QListWidget(this);
     ListBoxDevices = new QListWidget(this);
@@ -64,12 +72,14 @@ TFormSetting::~TFormSetting()
     FormDestroy();
     if (FormSetting == this)
         FormSetting = nullptr;
+    if (deviceLink == this)
+        deviceLink = nullptr;
 }
 
 void TFormSetting::FormCreate()
 {
-    if (FormMain)
-        FormMain->ComboBoxIntervalChange();
+    if (mainWindowLink)
+        mainWindowLink->ComboBoxIntervalChange();
 }
 
 void TFormSetting::FormDestroy()
@@ -78,4 +88,70 @@ void TFormSetting::FormDestroy()
     Timer2->stop();
     devices.CloseAll();
     HidLink::Instance().Release();
+}
+
+bool TFormSetting::ReadLimitParameters()
+{
+    return ::ReadLimitParameters();
+}
+
+void TFormSetting::ReadCurrentMeasurement()
+{
+    ::ReadCurrentMeasurement();
+}
+
+void TFormSetting::StartMeasurementTimer()
+{
+    Timer2->start();
+}
+
+void TFormSetting::StopMeasurementTimer()
+{
+    Timer2->stop();
+}
+
+void TFormSetting::SetMeasurementInterval(int ms)
+{
+    Timer2->setInterval(ms);
+}
+
+void TFormSetting::ReadLogFill()
+{
+    ButtonNumRecordClick();
+}
+
+void TFormSetting::SelectDevice(int k)
+{
+    // A list left without a selection names no instrument of the table; the selection stays.
+    devices.Select(k);
+}
+
+void TFormSetting::CancelAutomaticRead()
+{
+    autoStartPending = false;
+}
+
+std::uint16_t TFormSetting::SelectedSeries() const
+{
+    return devices.SelectedSeries();
+}
+
+QString TFormSetting::SelectedNumber() const
+{
+    return devices.SelectedNumber();
+}
+
+void TFormSetting::ToggleServiceTabs()
+{
+    SetServiceTabsVisible(!TabSheet3TabVisible());
+}
+
+void TFormSetting::ToggleRegisterButton()
+{
+    if (!FormRead || !FormRead->ButtonReg)
+        return;
+    QPushButton* reg = FormRead->ButtonReg;
+    const bool enabledByKey = reg->property(tagProperty).toInt() == RegistrarEnabledTag;
+    reg->setEnabled(!enabledByKey);
+    reg->setProperty(tagProperty, enabledByKey ? 0 : RegistrarEnabledTag);
 }

@@ -2,6 +2,7 @@
 // The device-link window: never shown, it carries the instrument link's state, its timers,
 // its message list and the service pages. Its link state lives at unit level, as other windows
 // read it directly.
+#include "monitor/core/DeviceLink.h"
 #include "monitor/device/ParameterFields.h"
 #include "protocol/DeviceDiscovery.h"
 #include "protocol/DeviceSelection.h"
@@ -35,12 +36,26 @@ void AddLogMessage(const QString& text);
 bool ReadLimitParameters();
 void ReadCurrentMeasurement();
 
-class TFormSetting : public QWidget
+class TFormSetting : public QWidget, public DeviceLink
 {
     Q_OBJECT
 public:
     explicit TFormSetting(QWidget* parent = nullptr);
     ~TFormSetting() override;
+
+    // --- what the main window asks of the link (DeviceLink) ---
+    bool ReadLimitParameters() override;
+    void ReadCurrentMeasurement() override;
+    void StartMeasurementTimer() override;
+    void StopMeasurementTimer() override;
+    void SetMeasurementInterval(int ms) override;
+    void ReadLogFill() override;
+    void SelectDevice(int k) override;
+    void CancelAutomaticRead() override;
+    std::uint16_t SelectedSeries() const override;
+    QString SelectedNumber() const override;
+    void ToggleServiceTabs() override;
+    void ToggleRegisterButton() override;
 
     // --- link (discovery, selection, measurements) ---
     QListWidget* ListBox1 = nullptr; // message list

@@ -105,6 +105,7 @@ inline QString WriteLog(const QString& path, const std::vector<Record>& records,
 
 } // namespace GuiTest
 
+#include "monitor/MonitorForms.h"
 #include "monitor/core/BlocksData.h"
 #include "monitor/core/main.h"
 #include "platform/Volumes.h"

@@ -205,10 +205,9 @@ private slots:
         forms.sim->bus.AddInstrument(L"1A0042", 1234, 1);
         forms.Create();
         forms.Scan(2);
-        // What "Старт" of current measurements leaves behind.
-        FormMain->ButtonRead->setText(QStringLiteral("Стоп"));
-        FormMain->ComboBoxDevices->setEnabled(false);
-        FormMain->ComboBoxSourceData->setEnabled(false);
+        FormMain->ComboBoxSourceData->setCurrentIndex(1);
+        FormMain->ComboBoxSourceDataChange();
+        FormMain->ButtonReadClick(); // "Старт"
         forms.Scan(2);
         QVERIFY(FormMain->ButtonRead->isEnabled());
         QVERIFY(!FormMain->ComboBoxDevices->isEnabled());

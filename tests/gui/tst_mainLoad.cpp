@@ -150,9 +150,12 @@ void TestMainLoad::dropRefusedWhileBusy()
     MonitorForms forms;
     const QString first = GuiTest::WriteLog(forms.File("first.log"), GuiTest::Series(2, start, 60));
     const QString second = GuiTest::WriteLog(forms.File("second.log"), GuiTest::Series(5, start, 60));
-    if (measuring)
-        FormMain->ButtonRead->setText(QStringLiteral("Стоп"));
-    else
+    if (measuring) {
+        FormMain->ComboBoxSourceData->setCurrentIndex(1);
+        FormMain->ComboBoxSourceDataChange();
+        FormMain->ButtonReadClick(); // "Старт"
+        QVERIFY(FormMain->Measuring());
+    } else
         FormMain->OpenDataFile(first);
     FormMain->WMDropFiles({second});
     QCOMPARE(Dialogs::ShownMessages().size(), 1);
