@@ -49,6 +49,10 @@ TFormSetting::TFormSetting(QWidget* parent) : QWidget(parent)
     Timer1 = new QTimer(this);
     Timer1->setInterval(1000);
     connect(Timer1, &QTimer::timeout, this, &TFormSetting::Timer1Timer);
+    TimerScanPause = new QTimer(this);
+    TimerScanPause->setSingleShot(true);
+    TimerScanPause->setInterval(500);
+    connect(TimerScanPause, &QTimer::timeout, this, &TFormSetting::TimerScanPauseTimer);
     Timer2 = new QTimer(this);
     Timer2->setInterval(10000);
     connect(Timer2, &QTimer::timeout, this, &TFormSetting::Timer2Timer);
@@ -85,6 +89,7 @@ void TFormSetting::FormCreate()
 void TFormSetting::FormDestroy()
 {
     Timer1->stop();
+    TimerScanPause->stop();
     Timer2->stop();
     devices.CloseAll();
     HidLink::Instance().Release();

@@ -61,8 +61,12 @@ public:
     QListWidget* ListBox1 = nullptr; // message list
     QListWidget* ListBoxDevices = nullptr;
     QTimer* Timer1 = nullptr; // the one-second scan
+    // The scan's 500 ms pause once it has found the selection: the scan goes on from this single
+    // shot, with Timer1 still stopped, and the window keeps working meanwhile.
+    QTimer* TimerScanPause = nullptr;
     QTimer* Timer2 = nullptr; // current measurements
     void Timer1Timer();
+    void TimerScanPauseTimer();
     void Timer2Timer();
     void ListBoxDevicesClick();
     void FormCreate();

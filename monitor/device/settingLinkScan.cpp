@@ -2,7 +2,6 @@
 #include "monitor/core/MainTexts.h"
 #include "monitor/device/Read.h"
 #include "monitor/device/setting.h"
-#include "platform/Clock.h"
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -23,55 +22,42 @@ QStringList DeviceItems()
     return items;
 }
 
-// Polling stops with the instrument it polls; the live window's start button follows it.
-void StopPolling()
+QString SelectedIdentity()
+{
+    return QString::number(devices.SelectedSeries()) + QLatin1Char(' ') + devices.SelectedNumber();
+}
+
+// Polling stops with the instrument it polls: the live window's start button follows it, and a main
+// window that was measuring returns to "Старт" and tells the user which instrument went.
+void StopPolling(const QString& goneIdentity)
 {
     FormSetting->Timer2->stop();
     FormRead->ButtonReg->setEnabled(false);
     FormRead->ButtonStartMon->setEnabled(false);
     FormRead->ButtonStartMon->setText(MainTexts::Start());
+    mainWindowLink->MeasurementStopped(
+        QStringLiteral("Прибор №%1 отключён или не отвечает: текущие измерения "
+                       "остановлены. Нажмите «%2», когда он снова появится в списке.")
+            .arg(goneIdentity, MainTexts::Start()));
 }
 
-void NoInstrument(bool hadSelection)
+void NoInstrument(const std::optional<QString>& goneIdentity)
 {
     FormSetting->DisableControls();
-    mainWindowLink->DisableReadControls();
-    mainWindowLink->ShowDevices({});
-    if (hadSelection) {
-        StopPolling();
+    if (goneIdentity) {
+        StopPolling(*goneIdentity);
         mainWindowLink->ShowInstrument({});
     }
+    mainWindowLink->DisableReadControls();
+    mainWindowLink->ShowDevices({});
 }
 
-void SelectionFound(int k)
-{
-    MainWindowLink& main = *mainWindowLink;
-    main.SelectDeviceItem(k);
-    if (const auto number = ReadParam(devices.SelectedHandle(), hidReport, parDeviceNumber);
-        number && FormSetting->EditDeviceNumber)
-        FormSetting->EditDeviceNumber->setText(QString::number(*number));
-    Clock::Sleep(500);
-    const FoundDevice& entry = devices.Entry(k);
-    const QString identity = QString::number(entry.series) + QLatin1Char(' ') + entry.number;
-    FormRead->setWindowTitle(QStringLiteral("Мониторинг: № ") + identity);
-    main.ShowInstrument(identity);
-    FormRead->ButtonReg->setEnabled(true);
-    FormRead->ButtonStartMon->setEnabled(true);
-    FormSetting->EnableControls();
-    if (main.ReadAtStartChecked() && autoStartPending) {
-        autoStartPending = false;
-        main.ButtonReadClick();
-    }
-    main.EnableReadControls();
-    main.EnableInstrumentCommands();
-}
-
-void SelectionLost()
+void SelectionLost(const std::optional<QString>& goneIdentity)
 {
     FormSetting->DisableControls();
     mainWindowLink->SelectDeviceItem(0);
     mainWindowLink->ShowInstrument({});
-    StopPolling();
+    StopPolling(goneIdentity.value_or(QString()));
     mainWindowLink->DisableInstrumentCommands();
 }
 } // namespace
@@ -82,7 +68,8 @@ void TFormSetting::Timer1Timer()
     Timer1->stop();
     ListBoxDevices->clear();
 
-    const bool hadSelection = devices.HasSelection();
+    const std::optional<QString> selectedBefore =
+        devices.HasSelection() ? std::optional<QString>(SelectedIdentity()) : std::nullopt;
     const ScanResult scan = ScanDevices(MonitorScanRules, hidReport, devices.Table());
     if (scan.setUnavailable)
         AddLogMessage(QStringLiteral("Failed to open handle to HID device set"));
@@ -92,15 +79,42 @@ void TFormSetting::Timer1Timer()
     // one, after the selection's handle has followed.
     const DeviceSelection::Outcome outcome = devices.Adopt(scan.table);
     if (outcome == DeviceSelection::Outcome::NoInstrument) {
-        NoInstrument(hadSelection);
-    } else {
-        mainWindowLink->ShowDevices(DeviceItems());
-        if (outcome == DeviceSelection::Outcome::Found)
-            SelectionFound(devices.SelectedIndex());
-        else
-            SelectionLost();
-        EnableControls();
+        NoInstrument(selectedBefore);
+        Timer1->start();
+        return;
     }
+    mainWindowLink->ShowDevices(DeviceItems());
+    if (outcome == DeviceSelection::Outcome::Pending) {
+        SelectionLost(selectedBefore);
+        EnableControls();
+        Timer1->start();
+        return;
+    }
+    mainWindowLink->SelectDeviceItem(devices.SelectedIndex());
+    if (const auto number = ReadParam(devices.SelectedHandle(), hidReport, parDeviceNumber);
+        number && EditDeviceNumber)
+        EditDeviceNumber->setText(QString::number(*number));
+    TimerScanPause->start();
+}
+
+void TFormSetting::TimerScanPauseTimer()
+{
+    MainWindowLink& main = *mainWindowLink;
+    const QString identity = SelectedIdentity();
+    FormRead->setWindowTitle(QStringLiteral("Мониторинг: № ") + identity);
+    main.ShowInstrument(identity);
+    FormRead->ButtonReg->setEnabled(true);
+    FormRead->ButtonStartMon->setEnabled(true);
+    EnableControls();
+    // A read started in the middle of a load (from within its block dialog) would start a second load
+    // inside the first: the automatic read waits for the load's end.
+    if (main.ReadAtStartChecked() && autoStartPending && !main.Loading()) {
+        autoStartPending = false;
+        main.ButtonReadClick();
+    }
+    main.EnableReadControls();
+    main.EnableInstrumentCommands();
+    EnableControls();
     Timer1->start();
 }
 

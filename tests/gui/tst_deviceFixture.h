@@ -50,10 +50,15 @@ public:
         FormSetting->Timer1->stop();
     }
 
+    // Whole scans: the pause after a found selection is cut short.
     void Scan(int times = 1)
     {
         for (int i = 0; i < times; ++i) {
             FormSetting->Timer1Timer();
+            if (FormSetting->TimerScanPause->isActive()) {
+                FormSetting->TimerScanPause->stop();
+                FormSetting->TimerScanPauseTimer();
+            }
             FormSetting->Timer1->stop();
         }
     }
