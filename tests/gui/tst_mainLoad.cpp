@@ -1,8 +1,8 @@
 // The load road: opened, dropped and found logs, the block list and the block choice.
-#include "platform/Chart.h"
 #include "GuiTestSupport.h"
-#include "platform/StringGrid.h"
 #include "monitor/device/setting.h"
+#include "platform/Chart.h"
+#include "platform/StringGrid.h"
 #include <QComboBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -14,7 +14,7 @@ namespace {
 const QDateTime start(QDate(2024, 3, 12), QTime(10, 0, 0));
 
 // Two stretches of one-minute records with a gap of an hour between them: two blocks.
-std::vector<GuiTest::Record> TwoBlocks(int first, int second)
+std::vector<sLogRecord> TwoBlocks(int first, int second)
 {
     auto records = GuiTest::Series(first, start, 60);
     auto more = GuiTest::Series(second, start.addSecs(first * 60 + 3600), 60);
@@ -249,8 +249,7 @@ void TestMainLoad::badFilesLoseNothing_data()
     QTest::addColumn<int>("rows");
     QTest::addRow("empty file") << QByteArray() << 0;
     QTest::addRow("end marker first") << QByteArray(16, char(0xFF)) << 0;
-    QTest::addRow("truncated record")
-        << GuiTest::Encode(GuiTest::Series(2, start, 60), false).left(16 + 9) << 1;
+    QTest::addRow("truncated record") << LogBytes(GuiTest::Series(2, start, 60)).left(16 + 9) << 1;
     QByteArray noise(4096, 0);
     for (int i = 0; i < noise.size(); ++i)
         noise[i] = char((i * 2654435761u) >> 13);
