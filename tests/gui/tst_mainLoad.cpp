@@ -37,6 +37,8 @@ class TestMainLoad : public QObject
 {
     Q_OBJECT
 private slots:
+    void openedThroughTheMenu_data();
+    void openedThroughTheMenu();
     void loadFillsTablesAndBlockList();
     void blockChoice_data();
     void blockChoice();
@@ -52,6 +54,33 @@ private slots:
     void badFilesLoseNothing_data();
     void badFilesLoseNothing();
 };
+
+void TestMainLoad::openedThroughTheMenu_data()
+{
+    QTest::addColumn<bool>("chosen");
+    QTest::addRow("a file is chosen") << true;
+    QTest::addRow("the dialog is cancelled") << false;
+}
+
+void TestMainLoad::openedThroughTheMenu()
+{
+    QFETCH(bool, chosen);
+    MonitorForms forms;
+    const QString log = GuiTest::WriteLog(forms.File("saved.log"), TwoBlocks(3, 2));
+    Dialogs::SetNextFileName(chosen ? std::optional<QString>(log) : std::nullopt);
+    FormMain->N14->trigger(); // "Открыть" in the "..." menu
+    QCOMPARE(FormMain->TimerLoad->isActive(), chosen);
+    if (!chosen)
+        return;
+    QVERIFY(FormMain->Loading());
+    FormMain->TimerLoad->stop(); // its tick, at once
+    FormMain->TimerLoadTimer();
+    QVERIFY(!FormMain->Loading());
+    QCOMPARE(FormMain->StringGrid->RowCount(), 1 + 3 + 2 + 1); // header, rows, the blank row
+    QCOMPARE(FormMain->StringGridFiltr->Cells(3, 1), QStringLiteral("20"));
+    QCOMPARE(Items(FormMain->ComboBox2).size(), 3);
+    QVERIFY(!FormMain->Chart->isHidden());
+}
 
 void TestMainLoad::loadFillsTablesAndBlockList()
 {
