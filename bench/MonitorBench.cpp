@@ -2,6 +2,7 @@
 //   monitor-bench LOG [--dump FILE] [--dump-all FILE] [--shot FILE]   load LOG as a user would open it
 //   monitor-bench --make-log FILE [RECORDS]         write a log of RECORDS records (524,288 by default)
 #include "platform/Application.h"
+#include "monitor/MonitorForms.h"
 #include "monitor/core/BlocksData.h"
 #include "platform/Chart.h"
 #include "platform/Dialogs.h"
