@@ -1,17 +1,21 @@
 // The link and the scan over an instrument that answers anything: short, long, late or failed reads,
 // failed writes and opens, odd serial numbers. An exchange that succeeds holds exactly the reply;
 // one that fails leaves the request as it was; a scan lists only open, identified instruments; and
-// every handle opened is closed once.
+// every handle opened is closed once. Then what the values of the replies become: live readings with
+// their table cells and log line, and alarm levels.
 //
 // Input: the interfaces the enumeration reports, then, one value at a time, how the instrument
-// answers each call the link makes, then the exchanges to try.
+// answers each call the link makes, then exchanges and channel values to try.
 #include "FuzzSupport.h"
 
+#include "monitor/device/Measurement.h"
+#include "platform/FormatSettings.h"
 #include "protocol/DeviceDiscovery.h"
 #include "protocol/HidFunctions.h"
 #include "protocol/HidLink.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cwchar>
 #include <fuzzer/FuzzedDataProvider.h>
 #include <set>
@@ -228,6 +232,46 @@ void CheckExchange(DeviceHandle handle, FuzzedDataProvider& in)
             "the request went out as it was");
 }
 
+// A reading within its channel's range is taken, anything else gives way to the channel's last good
+// value; the texts of a live row read back as its values.
+void CheckReading(const RawReading& raw, LastGoodValues& lastGood, bool mmHg)
+{
+    const LastGoodValues before = lastGood;
+    const RawReading accepted = AcceptReading(raw, lastGood);
+    const auto took = [](std::int32_t value, std::int32_t low, std::int32_t high, std::int32_t used,
+                         std::int32_t previous) {
+        return value >= low && value <= high ? used == value : used == previous;
+    };
+    Require(took(raw.t, -300, 1000, accepted.t, before.t) && took(raw.rh, 0, 1000, accepted.rh, before.rh) &&
+                took(raw.p, 0, 150000, accepted.p, before.p) && took(raw.x, 0, 1000, accepted.x, before.x),
+            "a channel value out of its range gives way to the last good one");
+
+    static const FormatSettings ru(QLocale(QLocale::Russian, QLocale::Russia));
+    const LiveValues values = ComputeLiveValues(accepted, mmHg);
+    const QDateTime now(QDate(2024, 3, 15), QTime(12, 30, 0));
+    const QStringList cells = LiveRowCells(7, now, values, ru);
+    Require(cells.size() == 9 && cells[6].isEmpty(), "a live row has nine cells, the interval empty");
+    const double shown[] = {values.t, values.rh, values.pShown, values.AbsoluteHumidity(), values.DewPoint()};
+    const int columns[] = {3, 4, 5, 7, 8};
+    for (int i = 0; i < 5; ++i)
+        Require(ru.TryStrToFloat(cells[columns[i]]) == shown[i], "a live cell reads back as its value",
+                cells[columns[i]]);
+    const QByteArray line = LogFileLine(261, QStringLiteral("-1"), now, values, ru);
+    Require(line.endsWith("\r\n") && line.count(';') == 6 && !line.chopped(2).contains('\n'),
+            "a log file line is seven fields and CR LF");
+    Require(!TrayHintText(now, values, ru).isEmpty(), "the tray hint has a text");
+}
+
+void CheckLimits(FuzzedDataProvider& in)
+{
+    std::int32_t raw[4];
+    for (auto& r : raw)
+        r = in.ConsumeIntegral<std::int32_t>();
+    const LimitLevels levels = DecodeLimitLevels(raw[0], raw[1], raw[2], raw[3]);
+    for (float level : {levels.tMin, levels.tMax, levels.rhMin, levels.rhMax})
+        Require(std::isfinite(level), "an alarm level is a number");
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -247,13 +291,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const ScanResult scan = ScanDevices(rules, report);
     CheckScan(scan, rules);
 
+    LastGoodValues lastGood;
     while (in.remaining_bytes() > 0) {
-        DeviceHandle handle = InvalidHandle;
-        if (!scan.table.empty() && in.ConsumeBool())
-            handle = scan.table[in.ConsumeIntegralInRange<std::size_t>(0, scan.table.size() - 1)].handle;
-        else
-            handle = in.ConsumeIntegralInRange(-2, 1000);
-        CheckExchange(handle, in);
+        switch (in.ConsumeIntegralInRange(0, 3)) {
+        case 0:
+            CheckExchange(
+                scan.table.empty() || in.ConsumeBool()
+                    ? in.ConsumeIntegralInRange(-2, 1000)
+                    : scan.table[in.ConsumeIntegralInRange<std::size_t>(0, scan.table.size() - 1)].handle,
+                in);
+            break;
+        case 1:
+            CheckLimits(in);
+            break;
+        default: {
+            RawReading raw;
+            for (std::int32_t* channel : {&raw.t, &raw.rh, &raw.p, &raw.x})
+                *channel = in.ConsumeBool() ? in.ConsumeIntegralInRange(-400, 151000)
+                                            : in.ConsumeIntegral<std::int32_t>();
+            CheckReading(raw, lastGood, in.ConsumeBool());
+            break;
+        }
+        }
     }
 
     CloseTable(scan.table);
