@@ -16,6 +16,7 @@ struct TestSeam
     std::deque<std::optional<QColor>> colors;
     std::deque<std::optional<QFont>> fonts;
     QStringList shown;
+    Dialogs::SaveRequest lastSave;
 };
 
 TestSeam& Seam()
@@ -122,8 +123,10 @@ std::optional<QString> GetOpenFileName(QWidget* parent, const QString& filter, c
 
 std::optional<QString> GetSaveFileName(QWidget* parent, const QString& filter, const QString& suggestedName)
 {
-    if (Seam().on)
+    if (Seam().on) {
+        Seam().lastSave = {filter, suggestedName};
         return TakeNext(Seam().fileNames);
+    }
     const QString name = QFileDialog::getSaveFileName(parent, {}, suggestedName, QtFilter(filter));
     return name.isEmpty() ? std::nullopt : std::optional<QString>(name);
 }
@@ -179,6 +182,11 @@ QStringList ShownMessages()
 void ClearShownMessages()
 {
     Seam().shown.clear();
+}
+
+SaveRequest LastSaveRequest()
+{
+    return Seam().lastSave;
 }
 
 } // namespace Dialogs

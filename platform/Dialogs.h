@@ -33,4 +33,11 @@ void SetNextColor(std::optional<QColor> color);
 void SetNextFont(std::optional<QFont> font);
 QStringList ShownMessages();                          // "caption: text" or "text", in order
 void ClearShownMessages();
+// The filter and the suggested name of the last save dialog.
+struct SaveRequest
+{
+    QString filter;
+    QString suggestedName;
+};
+SaveRequest LastSaveRequest();
 }
