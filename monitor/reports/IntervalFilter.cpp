@@ -171,19 +171,20 @@ std::optional<qint64> CellMoments::ReadDate(std::string_view text) const
 
 std::optional<int> CellMoments::ReadTime(std::string_view text) const
 {
-    QTime time;
-    if (timeFields) {
-        const auto values = ReadFields(*timeFields, text);
-        if (!values)
-            return std::nullopt;
-        const auto part = [&values](Field::Kind kind) { return std::max((*values)[kind], 0); };
-        time = QTime(part(Field::Hour), part(Field::Minute), part(Field::Second), part(Field::Millis));
-    } else {
-        time = QLocale().toTime(QString::fromUtf8(text.data(), qsizetype(text.size())), timeFormat);
+    if (!timeFields) {
+        const QTime time =
+            QLocale().toTime(QString::fromUtf8(text.data(), qsizetype(text.size())), timeFormat);
+        return time.isValid() ? std::optional<int>(time.msecsSinceStartOfDay()) : std::nullopt;
     }
-    if (!time.isValid())
+    // Every row has a time of its own: read without building a QTime.
+    const auto values = ReadFields(*timeFields, text);
+    if (!values)
         return std::nullopt;
-    return time.msecsSinceStartOfDay();
+    const auto part = [&values](Field::Kind kind) { return std::max((*values)[kind], 0); };
+    const int hour = part(Field::Hour), minute = part(Field::Minute), second = part(Field::Second);
+    if (hour > 23 || minute > 59 || second > 59)
+        return std::nullopt;
+    return ((hour * 60 + minute) * 60 + second) * 1000 + part(Field::Millis);
 }
 
 int LastRecordRow(const StringGrid& master)
@@ -194,9 +195,25 @@ int LastRecordRow(const StringGrid& master)
     return blank ? last - 1 : last;
 }
 
-std::vector<int> RowsWithin(const StringGrid& master, Moment start, Moment stop)
+void RowRuns::Add(int row)
 {
-    std::vector<int> rows;
+    AddRun(row, 1);
+}
+
+void RowRuns::AddRun(int first, int rows)
+{
+    if (rows <= 0)
+        return;
+    if (!runs.empty() && runs.back().first + runs.back().count == first)
+        runs.back().count += rows;
+    else
+        runs.push_back({first, rows});
+    count += rows;
+}
+
+RowRuns RowsWithin(const StringGrid& master, Moment start, Moment stop)
+{
+    RowRuns rows;
     if (start >= stop)
         return rows;
     CellMoments moments(FormatSettings::Current(), Clock::Now().date().year());
@@ -204,37 +221,31 @@ std::vector<int> RowsWithin(const StringGrid& master, Moment start, Moment stop)
     for (int row = 1; row <= last; ++row) {
         const std::optional<Moment> at = moments(master.CellUtf8(1, row), master.CellUtf8(2, row));
         if (at && *at >= start && *at <= stop)
-            rows.push_back(row);
+            rows.Add(row);
     }
     return rows;
 }
 
-std::vector<int> AllRecordRows(const StringGrid& master)
+RowRuns AllRecordRows(const StringGrid& master)
 {
-    std::vector<int> rows;
-    for (int row = 1; row <= LastRecordRow(master); ++row)
-        rows.push_back(row);
+    RowRuns rows;
+    rows.AddRun(1, LastRecordRow(master));
     return rows;
 }
 
-void ShowRows(const StringGrid& master, const std::vector<int>& rows, StringGrid& shown, bool keepNumbers)
+void ShowRows(const StringGrid& master, const RowRuns& rows, StringGrid& shown, bool keepNumbers)
 {
-    const int count = int(rows.size());
     const int firstCol = keepNumbers ? 0 : 1;
     shown.BeginUpdate();
-    shown.SetRowCount(count + 1);
-    // Runs of consecutive master rows go over at once; a whole log is one run.
-    for (int i = 0; i < count;) {
-        int run = 1;
-        while (i + run < count && rows[std::size_t(i + run)] == rows[std::size_t(i)] + run)
-            ++run;
-        shown.CopyCells(master, firstCol, rows[std::size_t(i)], firstCol, i + 1, master.ColCount() - firstCol,
-                        run);
-        i += run;
+    shown.SetRowCount(rows.Count() + 1);
+    int at = 1;
+    for (const RowRuns::Run& run : rows.Runs()) {
+        shown.CopyCells(master, firstCol, run.first, firstCol, at, master.ColCount() - firstCol, run.count);
+        at += run.count;
     }
     if (!keepNumbers) {
         char number[16];
-        for (int i = 1; i <= count; ++i) {
+        for (int i = 1; i <= rows.Count(); ++i) {
             const auto end = std::to_chars(number, number + sizeof number, i).ptr;
             shown.SetCellUtf8(0, i, std::string_view(number, std::size_t(end - number)));
         }

@@ -48,16 +48,40 @@ private:
 // load leaves behind.
 int LastRecordRow(const StringGrid& master);
 
+// Rows in ascending order, kept as runs of consecutive rows: a whole log is one run.
+class RowRuns
+{
+public:
+    void Add(int row);
+    void AddRun(int first, int count);
+    int Count() const { return count; }
+    struct Run
+    {
+        int first;
+        int count;
+    };
+    const std::vector<Run>& Runs() const { return runs; }
+    template <typename Visit> void ForEach(Visit visit) const
+    {
+        for (const Run& run : runs)
+            for (int row = run.first; row < run.first + run.count; ++row)
+                visit(row);
+    }
+
+private:
+    std::vector<Run> runs;
+    int count = 0;
+};
+
 // Record rows whose moment lies from start to stop, both included; none unless start is earlier
 // than stop. A row whose date or time cannot be read is skipped.
-std::vector<int> RowsWithin(const StringGrid& master, Moment start, Moment stop);
+RowRuns RowsWithin(const StringGrid& master, Moment start, Moment stop);
 // Every record row.
-std::vector<int> AllRecordRows(const StringGrid& master);
+RowRuns AllRecordRows(const StringGrid& master);
 
 // The shown table becomes the header and the given master rows with all their cells; column 0
 // numbers them afresh from 1 unless keepNumbers.
-void ShowRows(const StringGrid& master, const std::vector<int>& rows, StringGrid& shown,
-              bool keepNumbers = false);
+void ShowRows(const StringGrid& master, const RowRuns& rows, StringGrid& shown, bool keepNumbers = false);
 
 // The value limits of the table page: each set limit must hold. Both sides of a comparison are
 // rounded to one decimal, halves to the even neighbour.

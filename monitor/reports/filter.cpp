@@ -280,7 +280,7 @@ void TFormFilter::Button4Click()
 // together from them.
 void TFormFilter::ButtonFiltrClick()
 {
-    const std::vector<int> rows =
+    const RowRuns rows =
         RowsWithin(*FormMain->StringGrid, MomentOf(Picked(DateTimePickerDFStart, DateTimePickerTFStart)),
                    MomentOf(Picked(DateTimePickerDFStop, DateTimePickerTFStop)));
     ShowRows(*FormMain->StringGrid, rows, *FormMain->StringGridFiltr);
@@ -325,12 +325,14 @@ void TFormFilter::ButtonFiltrSClick()
     const StringGrid& master = *FormMain->StringGrid;
     const ValueLimits limits{EditNumber(EditTMax), EditNumber(EditTMin), EditNumber(EditRHMax),
                              EditNumber(EditRHMin)};
-    std::vector<int> rows;
-    for (int row : RowsWithin(master, MomentOf(Picked(DateTimePickerDFStartS, DateTimePickerTFStartS)),
-                              MomentOf(Picked(DateTimePickerDFStopS, DateTimePickerTFStopS))))
-        if (WithinValueLimits(master.CellNumber(3, row).value_or(0), master.CellNumber(4, row).value_or(0),
-                              limits))
-            rows.push_back(row);
+    RowRuns rows;
+    RowsWithin(master, MomentOf(Picked(DateTimePickerDFStartS, DateTimePickerTFStartS)),
+               MomentOf(Picked(DateTimePickerDFStopS, DateTimePickerTFStopS)))
+        .ForEach([&](int row) {
+            if (WithinValueLimits(master.CellNumber(3, row).value_or(0),
+                                  master.CellNumber(4, row).value_or(0), limits))
+                rows.Add(row);
+        });
     ShowRows(master, rows, *FormMain->StringGridFiltr, true);
 }
 

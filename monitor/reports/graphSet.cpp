@@ -11,6 +11,7 @@
 #include "platform/StringGrid.h"
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -473,7 +474,11 @@ void TFormGraphSet::ApplySettings()
         series->SetActive(shown);
 
     ini.mmHg = RadioButtonPmm->isChecked();
+    QElapsedTimer phase;
+    phase.start();
     ConvertPressureColumn();
+    closingPhases = {{QStringLiteral("pressure conversion"), phase.nsecsElapsed()}};
+    phase.restart();
     FormMain->Chart->RightAxis().title.lines = QStringList{g.nOR};
 
     Chart& chart = *FormMain->Chart;
@@ -485,6 +490,7 @@ void TFormGraphSet::ApplySettings()
         chart.SetLegendAlignment(LegendPosition(g.lPos));
     FormMain->ApplyGraphSettings();
     chart.update();
+    closingPhases.emplace_back(QStringLiteral("appearance and series"), phase.nsecsElapsed());
 }
 
 // The tables hold their pressures in the unit of FormMain->tableMmHg. The unit's texts switch

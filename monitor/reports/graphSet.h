@@ -106,6 +106,8 @@ public:
     void ButtonCloseClick();
     // The closing steps.
     void ApplySettings();
+    // How long the phases of the last closing steps took, in nanoseconds, for the benchmark.
+    const std::vector<std::pair<QString, qint64>>& ClosingPhaseTimes() const { return closingPhases; }
 
     void CheckBoxSAutoClick();
     void TrackBarStMinChange();
@@ -160,6 +162,7 @@ private:
     std::vector<std::pair<QSlider*, int sGraphSet::*>> barBindings;
     std::vector<std::pair<QCheckBox*, bool sGraphSet::*>> checkBindings;
     QColor lastChosenColor = Qt::black; // the colour dialog opens with it
+    std::vector<std::pair<QString, qint64>> closingPhases;
 };
 
 extern TFormGraphSet* FormGraphSet;
