@@ -73,7 +73,8 @@ void DateTime(std::int32_t packed)
     const QDateTime when = UnpackDateTime(packed);
     if (!when.isValid())
         return;
-    Require(PackDateTime(when) == packed, "a packed date and time packs back to the same bits");
+    const PackedDateTime again = PackDateTime(when);
+    Require(again.Ok() && again.value == packed, "a packed date and time packs back to the same bits");
     const std::uint8_t weekday = ClockWeekday(when.date());
     Require(weekday >= 1 && weekday <= 7, "a weekday is 1 to 7");
 }
