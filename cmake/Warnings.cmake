@@ -1,7 +1,13 @@
 # Our own targets build warning-free; third-party headers come in as system includes.
+# The presets (and so CI) make warnings errors; a build type they do not set (a plain Release,
+# where the optimiser's false positives differ from compiler to compiler) still builds.
+option(ZEF_WERROR "Treat compiler warnings as errors" OFF)
+
 function(zef_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror
-    -Wno-error=deprecated-declarations)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+  if(ZEF_WERROR)
+    target_compile_options(${target} PRIVATE -Werror -Wno-error=deprecated-declarations)
+  endif()
 endfunction()
 
 # Every layer globs its own sources so that adding a file needs no edit elsewhere.
