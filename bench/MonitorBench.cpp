@@ -1,6 +1,8 @@
 // The load road of the monitor, headless: prints the time of each phase and the peak memory.
 //   monitor-bench LOG [--dump FILE] [--dump-all FILE] [--shot FILE]   load LOG as a user would open it
 //   monitor-bench --make-log FILE [RECORDS]         write a log of RECORDS records (524,288 by default)
+// The settings are read from monitor-bench-qarl64.dip in the temporary folder (TMPDIR) and left
+// there, so a damaged settings file can be tried with the load.
 #include "platform/Application.h"
 #include "monitor/core/BlocksData.h"
 #include "platform/Chart.h"
@@ -194,6 +196,5 @@ int main(int argc, char** argv)
     if (!shotPath.isEmpty())
         FormMain->grab().save(shotPath);
     DestroyMonitorForms();
-    QFile::remove(QDir::temp().filePath("monitor-bench-qarl64.dip"));
     return 0;
 }

@@ -189,13 +189,18 @@ void TestMainStart::failedSaveIsReportedOnce()
     const QString blocker = dir.filePath("blocker");
     MonitorForms::WriteText(blocker, "x");
     const QString path = blocker + "/qarl64.dip";
+    GlobalHotKeys::SetTestMode(true);
     MonitorForms forms({}, path);
+    QVERIFY(FormMain->HotKeys->Registered(15));
     FormMain->close();
     FormMain->close();
     const QStringList shown = Dialogs::ShownMessages();
-    QCOMPARE(shown.size(), 1);
-    QVERIFY2(shown.first().contains(path), qPrintable(shown.first()));
+    QCOMPARE(shown, QStringList{QStringLiteral("Ошибка: ") + SettingsSaveFailureText(*iniFile)});
+    QCOMPARE(shown.first().count(path), 1);
     QVERIFY(!FormMain->isVisible());
+    for (int id : {15, 14, 13})
+        QVERIFY(!FormMain->HotKeys->Registered(id));
+    GlobalHotKeys::SetTestMode(false);
 }
 
 void TestMainStart::serviceKeys()

@@ -1,6 +1,6 @@
 #include "platform/IniFile.h"
-#include "TempDirTest.h"
 #include "platform/Cp1251.h"
+#include "TempDirTest.h"
 
 #include <QDir>
 #include <QFile>
