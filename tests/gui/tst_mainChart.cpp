@@ -40,6 +40,9 @@ private slots:
     void keyboardSelectionEnlargesInBlack();
     void selectionSurvivesShorterRebuild();
     void hoverSelectsTheRowUnderThePoint();
+    void crosshairGoesWhenThePointerLeaves();
+    void enlargedPointsAreOnlyThoseOfTheSelectedRow_data();
+    void enlargedPointsAreOnlyThoseOfTheSelectedRow();
     void pressureComesFromTheShownRow();
     void manualAxes();
     void title_data();
@@ -156,6 +159,68 @@ void TestMainChart::hoverSelectsTheRowUnderThePoint()
 
     FormMain->ChartMouseMove(plot.left() + 1, plot.top() + 1);
     QCOMPARE(FormMain->StringGridFiltr->Row(), 8);
+}
+
+void TestMainChart::crosshairGoesWhenThePointerLeaves()
+{
+    MonitorForms forms;
+    FormMain->show();
+    ShowRows(forms, 10);
+    FormMain->Chart->grab(); // lays the chart out so PlotRect is known
+    const QPoint centre = FormMain->Chart->PlotRect().center();
+    QMouseEvent move(QEvent::MouseMove, centre, FormMain->Chart->mapToGlobal(centre), Qt::NoButton, {}, {});
+    QCoreApplication::sendEvent(FormMain->Chart, &move);
+    QCOMPARE(FormMain->Chart->OverlayLines().size(), std::size_t(2));
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(FormMain->Chart, &leave);
+    QVERIFY(FormMain->Chart->OverlayLines().empty());
+}
+
+void TestMainChart::enlargedPointsAreOnlyThoseOfTheSelectedRow_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addRow("a shorter load, then a longer one") << "load";
+    QTest::addRow("another block") << "block";
+    QTest::addRow("a source switch and a rebuild") << "source";
+}
+
+void TestMainChart::enlargedPointsAreOnlyThoseOfTheSelectedRow()
+{
+    QFETCH(QString, change);
+    MonitorForms forms("[Log]\nBlocks=1\n");
+    FormMain->show();
+    GuiTest::AnswerBlockChoice(-1);
+    // Six one-minute records, an hour's gap, three more: two blocks, all nine rows shown.
+    auto records = GuiTest::Series(6, start, 60);
+    const auto more = GuiTest::Series(3, start.addSecs(6 * 60 + 3600), 60);
+    records.insert(records.end(), more.begin(), more.end());
+    forms.Load(GuiTest::WriteLog(forms.File("two.log"), records));
+    StringGrid* grid = FormMain->StringGridFiltr;
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, RowCentre(grid, 6));
+    QCOMPARE(selectedRow, 5);
+    QCOMPARE(FormMain->SeriesRH->PointSymbolSize(5), FormMain->SeriesRH->PointSize() + 3);
+
+    if (change == "load") {
+        ShowRows(forms, 3);
+        ShowRows(forms, 9);
+    } else if (change == "block") {
+        FormMain->ComboBox2->setCurrentIndex(1);
+        FormMain->ComboBox2Change();
+        QCOMPARE(grid->RowCount(), 4);
+    } else {
+        FormMain->ComboBoxSourceData->setCurrentIndex(1);
+        FormMain->ComboBoxSourceDataChange();
+        FormMain->ApplyGraphSettings();
+    }
+
+    const int selected = grid->Row() - 1;
+    QCOMPARE(selectedRow, selected >= 0 ? selected : -1);
+    for (LineSeries* s :
+         {FormMain->SeriesT, FormMain->SeriesRH, FormMain->SeriesP, FormMain->SeriesRHa, FormMain->SeriesTtr})
+        for (int i = 0; i < 9; ++i)
+            if (i != selected)
+                QVERIFY2(s->PointSymbolSize(i) == s->PointSize(),
+                         qPrintable(QString("point %1 enlarged, row %2 selected").arg(i).arg(selected + 1)));
 }
 
 void TestMainChart::pressureComesFromTheShownRow()
