@@ -1,6 +1,7 @@
 #pragma once
 // The application object: an exception that escapes an event handler is shown in a message
-// box and the program keeps running, as users of the instrument software expect.
+// box and the program keeps running, as users of the instrument software expect. Qt's own
+// dialogs (files, colours, fonts, printing, message box buttons) speak the system's language.
 #include <QApplication>
 
 class Application : public QApplication

@@ -6,8 +6,11 @@
 #include "platform/KeyFilters.h"
 #include "platform/TrayIcon.h"
 
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
 #include <stdexcept>
@@ -54,6 +57,16 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(Dialogs::ShownMessages(),
                  QStringList({"zef-test: Unable to write to /tmp/x.dip", "zef-test: ", "zef-test: "}));
+    }
+
+    // The tests run with LANG=ru_RU.UTF-8, as the monitor's users do.
+    void qtDialogsSpeakTheSystemLanguage()
+    {
+        QCOMPARE(QLocale::system().language(), QLocale::Russian);
+        QDialogButtonBox buttons(QDialogButtonBox::Open | QDialogButtonBox::Cancel);
+        QCOMPARE(buttons.button(QDialogButtonBox::Open)->text(), QStringLiteral("Открыть"));
+        QCOMPARE(buttons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Отмена"));
+        QCOMPARE(QFileDialog::tr("Look in:"), QStringLiteral("Перейти к:"));
     }
 
     void dropGivesLocalPathsInOrder()
