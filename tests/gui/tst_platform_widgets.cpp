@@ -12,6 +12,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QWindow>
 #include <QtTest>
 #include <stdexcept>
 
@@ -121,6 +122,34 @@ private slots:
         tray.RestoreWindow();
         QVERIFY(window.isVisible());
         QVERIFY(!window.isMinimized());
+        QVERIFY(!tray.Visible());
+    }
+
+    // "_" once without a tray, the window brought back by the window manager, then "_" with a
+    // tray: a click on the tray icon must bring the window back normal and in front.
+    void trayRestoresNormalAfterAnEarlierMinimise()
+    {
+        QWidget window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        TrayIcon tray(&window);
+        TrayIcon::SetAvailableOverride(false);
+        tray.HideWindowToTray();
+        QVERIFY(window.isMinimized());
+        window.setWindowState(Qt::WindowNoState);
+
+        TrayIcon::SetAvailableOverride(true);
+        tray.HideWindowToTray();
+        QVERIFY(!window.isVisible());
+        QVERIFY(tray.Visible());
+        // X11 keeps the minimised start state on the native window: none may outlive the hiding.
+        QVERIFY(!window.windowHandle() || !window.windowHandle()->handle());
+
+        tray.RestoreWindow();
+        TrayIcon::SetAvailableOverride(std::nullopt);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(window.isVisible());
+        QCOMPARE(window.windowState() & Qt::WindowMinimized, Qt::WindowStates());
         QVERIFY(!tray.Visible());
     }
 
