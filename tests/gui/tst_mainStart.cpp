@@ -1,5 +1,6 @@
 // The main window's start, its settings across a close, the menu switches, the tray and the
 // service keys.
+#include "platform/Application.h"
 #include "platform/Chart.h"
 #include "platform/GlobalHotKeys.h"
 #include "GuiTestSupport.h"
@@ -15,6 +16,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QtTest>
+#include <csignal>
 
 using GuiTest::MonitorForms;
 
@@ -32,6 +34,8 @@ private slots:
     void menuSwitchesAndIntervalSurviveRestart();
     void savesEveryKeyOnClose();
     void failedSaveIsReportedOnce();
+    void terminationSignalClosesTheWindow_data();
+    void terminationSignalClosesTheWindow();
     void serviceKeys();
 };
 
@@ -200,6 +204,40 @@ void TestMainStart::failedSaveIsReportedOnce()
     QVERIFY(!FormMain->isVisible());
     for (int id : {15, 14, 13})
         QVERIFY(!FormMain->HotKeys->Registered(id));
+    GlobalHotKeys::SetTestMode(false);
+}
+
+void TestMainStart::terminationSignalClosesTheWindow_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<bool>("inTheTray");
+    QTest::addRow("SIGTERM") << SIGTERM << false;
+    QTest::addRow("SIGINT") << SIGINT << false;
+    QTest::addRow("SIGTERM while in the tray") << SIGTERM << true;
+}
+
+void TestMainStart::terminationSignalClosesTheWindow()
+{
+    QFETCH(int, signal);
+    QFETCH(bool, inTheTray);
+    GlobalHotKeys::SetTestMode(true);
+    MonitorForms forms;
+    new TerminationSignals(FormMain);
+    FormMain->show();
+    FormMain->N13startTray->trigger();
+    if (inTheTray) {
+        TrayIcon::SetAvailableOverride(true);
+        FormMain->ButtonMinimizeClick();
+        TrayIcon::SetAvailableOverride(std::nullopt);
+    }
+    QVERIFY(FormMain->HotKeys->Registered(15));
+
+    QCOMPARE(raise(signal), 0);
+    QTRY_VERIFY(!FormMain->HotKeys->Registered(15));
+    QVERIFY(!FormMain->isVisible());
+    IniFile saved(forms.settingsPath);
+    QVERIFY(saved.Load());
+    QCOMPARE(saved.ReadInteger("Start", "startTray", 0), 1);
     GlobalHotKeys::SetTestMode(false);
 }
 

@@ -70,6 +70,14 @@ private slots:
         QCOMPARE(QFileDialog::tr("Look in:"), QStringLiteral("Перейти к:"));
     }
 
+    void exceptionWhileTheWindowsAreMadeIsShown()
+    {
+        QVERIFY(Application::Guarded([] {}));
+        QVERIFY(!Application::Guarded([] { throw std::runtime_error("Окно не создано"); }));
+        QVERIFY(!Application::Guarded([] { throw 42; }));
+        QCOMPARE(Dialogs::ShownMessages(), QStringList({"zef-test: Окно не создано", "zef-test: "}));
+    }
+
     void dropGivesLocalPathsInOrder()
     {
         QWidget window;
