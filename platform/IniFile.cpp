@@ -100,13 +100,16 @@ std::optional<int> ParseInteger(QStringView text)
 
 IniFile::IniFile(QString path) : path(std::move(path)) {}
 
-size_t qHash(IniFile::Name name, size_t seed) noexcept
+size_t IniFile::Name::Hash(size_t seed) const noexcept
 {
     // Must agree with the case-insensitive comparison: names equal but for case hash alike.
-    QVarLengthArray<char16_t, 64> folded(name.text.size());
-    for (qsizetype i = 0; i < name.text.size(); ++i) {
-        const char16_t c = name.text[i].unicode();
-        folded[i] = c < 0x80 ? (c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c) : QChar::toCaseFolded(c);
+    // Names are ASCII but for the rare one, which takes the full folding of the comparison.
+    QVarLengthArray<char16_t, 64> folded(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= 0x80)
+            return qHash(text.toString().toCaseFolded(), seed);
+        folded[i] = c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
     }
     return qHash(QStringView(folded.constData(), folded.size()), seed);
 }

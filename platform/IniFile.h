@@ -37,14 +37,15 @@ public:
     bool Save();
     QString Error() const { return error; }
 
+private:
     // The name of a section or key compared as the profile functions do, without a copy.
     struct Name
     {
         QStringView text;
         friend bool operator==(Name a, Name b) { return a.text.compare(b.text, Qt::CaseInsensitive) == 0; }
+        friend size_t qHash(Name name, size_t seed) noexcept { return name.Hash(seed); }
+        size_t Hash(size_t seed) const noexcept;
     };
-
-private:
     struct Section
     {
         QString name;                // for sections this object adds; file sections name theirs in `text`
@@ -86,5 +87,3 @@ private:
     bool crlf = false;
     bool unreadable = false; // an existing file that could not be read is never overwritten
 };
-
-size_t qHash(IniFile::Name name, size_t seed = 0) noexcept;

@@ -88,6 +88,15 @@ TEST_F(IniFileTest, BooleansAndTexts)
     EXPECT_EQ(ini.ReadString("Other", "Missing", "x"), "x");
 }
 
+TEST_F(IniFileTest, CyrillicNamesIgnoreCaseToo)
+{
+    IniFile ini(Write(QStringLiteral("[Раздел]\nКлюч=5\n").toUtf8()));
+    ASSERT_TRUE(ini.Load());
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("РАЗДЕЛ"), QStringLiteral("ключ"), 0), 5);
+    ini.WriteInteger(QStringLiteral("раздел"), QStringLiteral("КЛЮЧ"), 6);
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("Раздел"), QStringLiteral("Ключ"), 0), 6);
+}
+
 TEST_F(IniFileTest, WritesReplaceInPlaceAndAppendWhatIsMissing)
 {
     QString path = Write(profile);
