@@ -4,6 +4,7 @@
 // The settings are read from monitor-bench-qarl64.dip in the temporary folder (TMPDIR) and left
 // there, so a damaged settings file can be tried with the load.
 #include "platform/Application.h"
+#include "monitor/MonitorForms.h"
 #include "monitor/core/BlocksData.h"
 #include "platform/Chart.h"
 #include "platform/Dialogs.h"
