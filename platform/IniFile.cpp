@@ -145,7 +145,7 @@ bool IniFile::Load()
         return fail(QStringLiteral("файл больше %1 МБ").arg(maxFileSize >> 20));
     if (!file.open(QIODevice::ReadOnly))
         return fail(file.errorString());
-    QByteArray bytes = file.read(maxFileSize + 1);
+    QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return fail(file.errorString());
     if (bytes.size() > maxFileSize)
