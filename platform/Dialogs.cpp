@@ -1,9 +1,9 @@
 #include "platform/Dialogs.h"
 
+#include "platform/FontDialog.h"
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
-#include <QFontDialog>
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QTreeView>
@@ -16,8 +16,9 @@ struct TestSeam
     std::deque<int> answers;
     std::deque<std::optional<QString>> fileNames;
     std::deque<std::optional<QColor>> colors;
-    std::deque<std::optional<QFont>> fonts;
+    std::deque<std::optional<Dialogs::FontChoice>> fonts;
     QStringList shown;
+    Dialogs::SaveRequest lastSave;
 };
 
 TestSeam& Seam()
@@ -156,8 +157,10 @@ std::optional<QString> GetOpenFileName(QWidget* parent, const QString& filter, c
 
 std::optional<QString> GetSaveFileName(QWidget* parent, const QString& filter, const QString& suggestedName)
 {
-    if (Seam().on)
+    if (Seam().on) {
+        Seam().lastSave = {filter, suggestedName};
         return TakeNext(Seam().fileNames);
+    }
     return RunFileDialog(parent, QFileDialog::AcceptSave, suggestedName, filter);
 }
 
@@ -169,13 +172,14 @@ std::optional<QColor> ChooseColor(QWidget* parent, const QColor& initial)
     return color.isValid() ? std::optional<QColor>(color) : std::nullopt;
 }
 
-std::optional<QFont> ChooseFont(QWidget* parent, const QFont& initial)
+std::optional<FontChoice> ChooseFont(QWidget* parent, const FontChoice& initial)
 {
     if (Seam().on)
         return TakeNext(Seam().fonts);
-    bool ok = false;
-    const QFont font = QFontDialog::getFont(&ok, initial, parent);
-    return ok ? std::optional<QFont>(font) : std::nullopt;
+    FontDialog dialog(parent, initial.font, initial.color);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return FontChoice{dialog.SelectedFont(), dialog.SelectedColor()};
 }
 
 void SetTestMode(bool on)
@@ -199,9 +203,9 @@ void SetNextColor(std::optional<QColor> color)
     Seam().colors.push_back(std::move(color));
 }
 
-void SetNextFont(std::optional<QFont> font)
+void SetNextFont(std::optional<FontChoice> choice)
 {
-    Seam().fonts.push_back(std::move(font));
+    Seam().fonts.push_back(std::move(choice));
 }
 
 QStringList ShownMessages()
@@ -212,6 +216,11 @@ QStringList ShownMessages()
 void ClearShownMessages()
 {
     Seam().shown.clear();
+}
+
+SaveRequest LastSaveRequest()
+{
+    return Seam().lastSave;
 }
 
 } // namespace Dialogs

@@ -24,7 +24,13 @@ void Notice(QWidget* parent, const QString& text, const QString& caption, int ic
 std::optional<QString> GetOpenFileName(QWidget* parent, const QString& filter, const QString& dir = {});
 std::optional<QString> GetSaveFileName(QWidget* parent, const QString& filter, const QString& suggestedName);
 std::optional<QColor> ChooseColor(QWidget* parent, const QColor& initial);
-std::optional<QFont> ChooseFont(QWidget* parent, const QFont& initial);
+// A font together with the colour of its text.
+struct FontChoice
+{
+    QFont font;
+    QColor color;
+};
+std::optional<FontChoice> ChooseFont(QWidget* parent, const FontChoice& initial);
 
 // --- test seam ---
 // While test mode is on nothing is shown: every message is recorded, every question takes the
@@ -33,7 +39,14 @@ void SetTestMode(bool on);
 void SetNextAnswer(int answer);
 void SetNextFileName(std::optional<QString> name); // nullopt: the user cancels
 void SetNextColor(std::optional<QColor> color);
-void SetNextFont(std::optional<QFont> font);
-QStringList ShownMessages(); // "caption: text" or "text", in order
+void SetNextFont(std::optional<FontChoice> choice);
+QStringList ShownMessages();                          // "caption: text" or "text", in order
 void ClearShownMessages();
-} // namespace Dialogs
+// The filter and the suggested name of the last save dialog.
+struct SaveRequest
+{
+    QString filter;
+    QString suggestedName;
+};
+SaveRequest LastSaveRequest();
+}
