@@ -9,6 +9,8 @@
 //   --statistics FILE            the statistics, as "Копировать" puts them on the clipboard (UTF-8)
 //   --dump-shown FILE            the shown table's data rows
 //   --dump FILE, --dump-all FILE, --shot FILE
+// The settings are read from monitor-bench-qarl64.dip in the temporary folder (TMPDIR) and left
+// there, so a damaged settings file can be tried with the load.
 #include "platform/Application.h"
 #include "monitor/MonitorForms.h"
 #include "monitor/core/BlocksData.h"
@@ -306,6 +308,5 @@ int main(int argc, char** argv)
     if (!shotPath.isEmpty())
         FormMain->grab().save(shotPath);
     DestroyMonitorForms();
-    QFile::remove(QDir::temp().filePath("monitor-bench-qarl64.dip"));
     return 0;
 }

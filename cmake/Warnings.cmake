@@ -1,9 +1,12 @@
 # Our own targets build warning-free; third-party headers come in as system includes.
-# The fuzz tree is built by another compiler to find faults, not to judge warnings: the two GCC
-# trees hold the warning line, so there warnings stay warnings.
+# The GCC presets (and so CI) make warnings errors; a build type they do not set (a plain Release,
+# where the optimiser's false positives differ from compiler to compiler) still builds. The fuzz
+# tree is built by another compiler to find faults, not to judge warnings: there they stay warnings.
+option(ZEF_WERROR "Treat compiler warnings as errors" OFF)
+
 function(zef_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
-  if(NOT ZEF_FUZZ)
+  if(ZEF_WERROR)
     target_compile_options(${target} PRIVATE -Werror -Wno-error=deprecated-declarations)
   endif()
 endfunction()

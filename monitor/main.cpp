@@ -5,9 +5,13 @@
 int main(int argc, char** argv)
 {
     Application app(argc, argv);
-    CreateMonitorForms();
-    FormMain->show();
-    const int result = app.exec();
+    // An exception while the windows are made would otherwise end the program without a word.
+    const bool started = Application::Guarded([] {
+        CreateMonitorForms();
+        new TerminationSignals(FormMain);
+        FormMain->show();
+    });
+    const int result = started ? app.exec() : 1;
     DestroyMonitorForms();
     return result;
 }

@@ -151,6 +151,11 @@ void Chart::SetOverlayLines(const std::vector<QLine>& lines, const QPen& pen)
     update();
 }
 
+const std::vector<QLine>& Chart::OverlayLines() const
+{
+    return d->overlay;
+}
+
 void Chart::ResetPanning()
 {
     d->shift = 0;
@@ -250,6 +255,13 @@ void Chart::mouseReleaseEvent(QMouseEvent* event)
     if (event->button() == Qt::RightButton)
         d->panning = false;
     QWidget::mouseReleaseEvent(event);
+}
+
+void Chart::leaveEvent(QEvent* event)
+{
+    // A crosshair left behind would mark a place the pointer no longer is.
+    SetOverlayLines({});
+    QWidget::leaveEvent(event);
 }
 
 // Compiled here rather than in the library's shared moc unit, so that linking the chart does not pull

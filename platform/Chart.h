@@ -52,6 +52,7 @@ public:
     // One point's symbol differs from the series' symbol until reset.
     void SetPointSymbol(int index, int size, const QColor& color);
     void ResetPointSymbol(int index);
+    int PointSymbolSize(int index) const;  // the point's own size, or the series' one
 
     VerticalAxis Axis() const;
     void SetAxis(VerticalAxis axis);
@@ -130,8 +131,10 @@ public:
     QRect PlotRect() const;           // left/right ends of the horizontal axes, top/bottom of the left axis
     QRect LegendEntryRect(int seriesIndex) const;   // the clickable entry; empty when not in the legend
 
-    // Lines drawn over the plot without redrawing it (the crosshair); empty clears them.
+    // Lines drawn over the plot without redrawing it (the crosshair under the pointer); empty
+    // clears them, and so does the pointer leaving the chart.
     void SetOverlayLines(const std::vector<QLine>& lines, const QPen& pen = QPen(Qt::black));
+    const std::vector<QLine>& OverlayLines() const;
 
     // Horizontal panning (right mouse button drag) shifts the visible index range; Reset undoes it.
     void ResetPanning();
@@ -154,6 +157,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 
 private:
     friend class LineSeries;

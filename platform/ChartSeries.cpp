@@ -161,6 +161,11 @@ void LineSeries::ResetPointSymbol(int index)
         d->owner->Invalidate();
 }
 
+int LineSeries::PointSymbolSize(int index) const
+{
+    return d->SymbolAt(index).size;
+}
+
 VerticalAxis LineSeries::Axis() const
 {
     return d->axis;

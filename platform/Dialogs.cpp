@@ -4,7 +4,9 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QMessageBox>
+#include <QTreeView>
 #include <deque>
 
 namespace {
@@ -51,6 +53,27 @@ QString QtFilter(const QString& filter)
         entries << parts[i] + QStringLiteral(" (") +
                        QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' ')) + QLatin1Char(')');
     return entries.join(QStringLiteral(";;"));
+}
+
+// Qt's own file dialog (where the desktop offers none) sizes its columns for English words: the
+// Russian type names and dates come out cut. Each column takes the room its contents need.
+std::optional<QString> RunFileDialog(QWidget* parent, QFileDialog::AcceptMode mode, const QString& start,
+                                     const QString& filter)
+{
+    QFileDialog dialog(parent, {}, start, QtFilter(filter));
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    if (auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* header = view->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int column = 1; column < header->count(); ++column)
+            header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+        dialog.resize(dialog.sizeHint().expandedTo(QSize(900, 500)));
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().constFirst();
 }
 
 QMessageBox::Icon QtIcon(int icon)
@@ -129,8 +152,7 @@ std::optional<QString> GetOpenFileName(QWidget* parent, const QString& filter, c
 {
     if (Seam().on)
         return TakeNext(Seam().fileNames);
-    const QString name = QFileDialog::getOpenFileName(parent, {}, dir, QtFilter(filter));
-    return name.isEmpty() ? std::nullopt : std::optional<QString>(name);
+    return RunFileDialog(parent, QFileDialog::AcceptOpen, dir, filter);
 }
 
 std::optional<QString> GetSaveFileName(QWidget* parent, const QString& filter, const QString& suggestedName)
@@ -139,8 +161,7 @@ std::optional<QString> GetSaveFileName(QWidget* parent, const QString& filter, c
         Seam().lastSave = {filter, suggestedName};
         return TakeNext(Seam().fileNames);
     }
-    const QString name = QFileDialog::getSaveFileName(parent, {}, suggestedName, QtFilter(filter));
-    return name.isEmpty() ? std::nullopt : std::optional<QString>(name);
+    return RunFileDialog(parent, QFileDialog::AcceptSave, suggestedName, filter);
 }
 
 std::optional<QColor> ChooseColor(QWidget* parent, const QColor& initial)

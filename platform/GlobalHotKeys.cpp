@@ -2,6 +2,7 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
+#include <algorithm>
 #include <cstdlib>
 #include <dlfcn.h>
 #include <vector>
@@ -255,6 +256,8 @@ bool GlobalHotKeys::Data::GrabAll(std::uint16_t modifiers, xcb_keycode_t keycode
 
 void GlobalHotKeys::Data::UngrabAll(std::uint16_t modifiers, xcb_keycode_t keycode)
 {
+    if (!connection)
+        return; // a registration of the test mode
     for (std::uint16_t variant : LockVariants())
         Xcb().ungrabKey(connection, keycode, root, modifiers | variant);
     Xcb().flush(connection);
@@ -273,9 +276,28 @@ GlobalHotKeys::~GlobalHotKeys()
     delete d;
 }
 
+namespace {
+bool testMode = false;
+}
+
+void GlobalHotKeys::SetTestMode(bool on)
+{
+    testMode = on;
+}
+
+bool GlobalHotKeys::Registered(int id) const
+{
+    return std::any_of(d->grabs.begin(), d->grabs.end(),
+                       [id](const Data::Grab& grab) { return grab.id == id; });
+}
+
 bool GlobalHotKeys::Register(int id, Qt::KeyboardModifiers modifiers, Qt::Key key)
 {
     Unregister(id);
+    if (testMode) {
+        d->grabs.push_back({id, 0, 0});
+        return true;
+    }
     const xcb_keysym_t keysym = Keysym(key);
     if (!keysym || !d->Connect())
         return false;

@@ -14,6 +14,10 @@ public:
     void Unregister(int id);
     void UnregisterAll();
     void Trigger(int id);        // test seam and fallback: acts as if the combination was pressed
+    bool Registered(int id) const;
+    // Test seam: while on, every registration succeeds without a display, so tests see which
+    // combinations a window holds and whether it released them.
+    static void SetTestMode(bool on);
 
 signals:
     void Activated(int id);

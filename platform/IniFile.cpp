@@ -3,13 +3,19 @@
 #include "platform/Cp1251.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
+#include <QVarLengthArray>
+#include <algorithm>
 #include <limits>
 
 namespace {
 
 // The profile functions read at most this many characters of a value.
 constexpr qsizetype maxValueLength = 2047;
+// A settings file is a few kilobytes. One of hundreds of megabytes is damaged, and reading it
+// would take the memory of the whole machine.
+constexpr qint64 maxFileSize = qint64(256) << 20;
 
 struct ParsedLine
 {
@@ -38,11 +44,6 @@ ParsedLine Parse(QStringView line)
     if (key.isEmpty())
         return {};
     return {ParsedLine::Key, key, trimmed.mid(equals + 1).trimmed()};
-}
-
-bool SameName(QStringView a, QStringView b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
 int HexDigit(char16_t c)
@@ -95,107 +96,175 @@ std::optional<int> ParseInteger(QStringView text)
     return static_cast<int>(value);
 }
 
-QString SingleLine(QString value)
-{
-    // A line break inside a value would split it into lines the next read takes apart.
-    value.replace(u'\r', u' ');
-    value.replace(u'\n', u' ');
-    return value;
-}
-
 } // namespace
 
 IniFile::IniFile(QString path) : path(std::move(path)) {}
 
+size_t IniFile::Name::Hash(size_t seed) const noexcept
+{
+    // Must agree with the case-insensitive comparison: names equal but for case hash alike.
+    // Names are ASCII but for the rare one, which takes the full folding of the comparison.
+    QVarLengthArray<char16_t, 64> folded(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= 0x80)
+            return qHash(text.toString().toCaseFolded(), seed);
+        folded[i] = c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+    }
+    return qHash(QStringView(folded.constData(), folded.size()), seed);
+}
+
 bool IniFile::Load()
 {
-    lines.clear();
+    text.clear();
+    lineStarts.assign(1, 0);
+    sections.clear();
+    sectionIndex.clear();
+    editedLines.clear();
+    refused.clear();
     error.clear();
     unreadable = false;
-    encoding = Encoding::Utf8;
+    utf8Bom = false;
+    utf8Lines = 0;
+    cp1251Lines = 0;
     crlf = false;
 
     QFile file(path);
-    if (!file.exists())
+    const QFileInfo info(path);
+    if (!info.exists())
         return true;
-    if (!file.open(QIODevice::ReadOnly)) {
+    const auto fail = [this](const QString& why) {
         unreadable = true;
-        error = QStringLiteral("Не удалось прочитать файл %1: %2").arg(path, file.errorString());
+        error = QStringLiteral("Не удалось прочитать файл %1: %2").arg(path, why);
         return false;
-    }
+    };
+    // Only a regular file is read: opening a FIFO would wait for a writer forever.
+    if (!info.isFile())
+        return fail(QStringLiteral("это не обычный файл"));
+    if (info.size() > maxFileSize)
+        return fail(QStringLiteral("файл больше %1 МБ").arg(maxFileSize >> 20));
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(file.errorString());
     QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        unreadable = true;
-        error = QStringLiteral("Не удалось прочитать файл %1: %2").arg(path, file.errorString());
-        return false;
-    }
+    if (file.error() != QFileDevice::NoError)
+        return fail(file.errorString());
+    if (bytes.size() > maxFileSize)
+        return fail(QStringLiteral("файл больше %1 МБ").arg(maxFileSize >> 20));
 
     const QByteArray bom("\xEF\xBB\xBF");
-    QString text;
-    if (bytes.startsWith(bom) && Cp1251::IsValidUtf8(bytes.mid(bom.size()))) {
-        encoding = Encoding::Utf8WithBom;
-        text = QString::fromUtf8(bytes.mid(bom.size()));
-    } else if (Cp1251::IsValidUtf8(bytes)) {
-        text = QString::fromUtf8(bytes);
-    } else {
-        encoding = Encoding::Cp1251;
-        text = Cp1251::ToUnicode(bytes);
+    qsizetype from = 0;
+    if (bytes.startsWith(bom)) {
+        utf8Bom = true;
+        from = bom.size();
+    }
+    const qsizetype firstBreak = bytes.indexOf('\n', from);
+    crlf = firstBreak > from && bytes[firstBreak - 1] == '\r';
+
+    text.reserve(bytes.size() - from + 1);
+    const char* data = bytes.constData();
+    while (from < bytes.size()) {
+        qsizetype end = bytes.indexOf('\n', from);
+        const qsizetype next = end < 0 ? bytes.size() : end + 1;
+        if (end < 0)
+            end = bytes.size();
+        // In a CR LF file every line is written back with CR LF; in an LF file a stray CR stays
+        // part of its line, so an unchanged file is written back byte for byte.
+        if (crlf && end > from && data[end - 1] == '\r')
+            --end;
+        const QByteArray line = QByteArray::fromRawData(data + from, end - from);
+        if (std::all_of(line.begin(), line.end(),
+                        [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+            text += QLatin1String(line.constData(), line.size());
+        } else if (Cp1251::IsValidUtf8(line)) {
+            text += QString::fromUtf8(line);
+            ++utf8Lines;
+        } else {
+            text += Cp1251::ToUnicode(line);
+            ++cp1251Lines;
+        }
+        text += u'\n';
+        lineStarts.push_back(text.size());
+        from = next;
     }
 
-    qsizetype firstBreak = text.indexOf(u'\n');
-    crlf = firstBreak > 0 && text[firstBreak - 1] == u'\r';
-    lines = text.split(u'\n');
-    if (text.endsWith(u'\n'))
-        lines.removeLast();
-    // In a CR LF file every line is written back with CR LF; in an LF file a stray CR stays
-    // part of its line, so an unchanged file is written back byte for byte.
-    if (crlf) {
-        for (QString& line : lines)
-            if (line.endsWith(u'\r'))
-                line.chop(1);
+    // Sections are indexed once; a later section of the same name is never read, as with the
+    // profile functions, but it still ends the section before it.
+    qsizetype open = -1;
+    for (qsizetype i = 0; i + 1 < qsizetype(lineStarts.size()); ++i) {
+        const ParsedLine parsed = Parse(Line(i));
+        if (parsed.kind != ParsedLine::Section)
+            continue;
+        if (open >= 0)
+            sections[std::size_t(open)].end = i;
+        open = -1;
+        if (sectionIndex.contains(Name{parsed.name}))
+            continue;
+        Section section;
+        section.header = i;
+        open = qsizetype(sections.size());
+        sections.push_back(std::move(section));
+        sectionIndex.insert(Name{parsed.name}, open);
     }
+    if (open >= 0)
+        sections[std::size_t(open)].end = qsizetype(lineStarts.size()) - 1;
     return true;
 }
 
-qsizetype IniFile::FindSection(const QString& section) const
+QStringView IniFile::Line(qsizetype index) const
 {
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        ParsedLine parsed = Parse(lines[i]);
-        if (parsed.kind == ParsedLine::Section && SameName(parsed.name, section))
-            return i;
-    }
-    return -1;
+    const qsizetype start = lineStarts[std::size_t(index)];
+    return QStringView(text).mid(start, lineStarts[std::size_t(index) + 1] - start - 1);
 }
 
-qsizetype IniFile::SectionEnd(qsizetype sectionLine) const
+IniFile::Section* IniFile::FindSection(QStringView name) const
 {
-    for (qsizetype i = sectionLine + 1; i < lines.size(); ++i)
-        if (Parse(lines[i]).kind == ParsedLine::Section)
-            return i;
-    return lines.size();
+    const auto found = sectionIndex.constFind(Name{name});
+    return found == sectionIndex.constEnd() ? nullptr : &sections[std::size_t(*found)];
 }
 
-qsizetype IniFile::FindKey(qsizetype sectionLine, const QString& key) const
+void IniFile::IndexKeys(Section& section) const
 {
-    for (qsizetype i = sectionLine + 1; i < lines.size(); ++i) {
-        ParsedLine parsed = Parse(lines[i]);
-        if (parsed.kind == ParsedLine::Section)
-            break;
-        if (parsed.kind == ParsedLine::Key && SameName(parsed.name, key))
-            return i;
+    if (section.keysIndexed)
+        return;
+    section.keysIndexed = true;
+    if (section.header < 0)
+        return;
+    section.keys.reserve(section.end - section.header - 1);
+    // From the last line up, so that the first line of a key is the one the index keeps.
+    for (qsizetype i = section.end - 1; i > section.header; --i) {
+        const ParsedLine parsed = Parse(Line(i));
+        if (parsed.kind == ParsedLine::Key)
+            section.keys.insert(Name{parsed.name}, i);
     }
-    return -1;
+}
+
+IniFile::KeyLine IniFile::FindKey(const QString& sectionName, const QString& key) const
+{
+    KeyLine found;
+    found.section = FindSection(sectionName);
+    if (!found.section)
+        return found;
+    IndexKeys(*found.section);
+    if (const auto line = found.section->keys.constFind(Name{key}); line != found.section->keys.constEnd())
+        found.line = *line;
+    else
+        found.added = found.section->addedKeys.value(key.toCaseFolded(), -1);
+    return found;
 }
 
 std::optional<QString> IniFile::Value(const QString& section, const QString& key) const
 {
-    qsizetype sectionLine = FindSection(section);
-    if (sectionLine < 0)
+    const KeyLine found = FindKey(section, key);
+    QStringView line;
+    if (found.line >= 0) {
+        const auto edited = editedLines.find(found.line);
+        line = edited != editedLines.end() ? QStringView(edited->second) : Line(found.line);
+    } else if (found.added >= 0) {
+        line = found.section->added[found.added];
+    } else {
         return std::nullopt;
-    qsizetype keyLine = FindKey(sectionLine, key);
-    if (keyLine < 0)
-        return std::nullopt;
-    QStringView value = Parse(lines[keyLine]).value;
+    }
+    QStringView value = Parse(line).value;
     if (value.size() > maxValueLength) {
         qsizetype length = maxValueLength;
         if (value[length - 1].isHighSurrogate())
@@ -233,25 +302,85 @@ void IniFile::WriteBool(const QString& section, const QString& key, bool value)
     WriteString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
-void IniFile::WriteString(const QString& section, const QString& key, const QString& value)
+bool IniFile::WriteString(const QString& section, const QString& key, const QString& value)
 {
-    const QString line = key + u'=' + SingleLine(value);
-    qsizetype sectionLine = FindSection(section);
-    if (sectionLine < 0) {
-        lines.append(u'[' + section + u']');
-        lines.append(line);
-        return;
+    // A line break would split the value into lines the next read takes apart, and the read trims
+    // a carriage return at either end: such a value cannot be kept, and changing it is not ours.
+    if (value.contains(u'\n') || value.startsWith(u'\r') || value.endsWith(u'\r')) {
+        refused << u'[' + section + QStringLiteral("] ") + key;
+        return false;
     }
-    qsizetype keyLine = FindKey(sectionLine, key);
-    if (keyLine >= 0) {
-        lines[keyLine] = line;
-        return;
+    const QString line = key + u'=' + value;
+    KeyLine found = FindKey(section, key);
+    if (!found.section) {
+        Section added;
+        added.name = section;
+        added.keysIndexed = true;
+        sections.push_back(std::move(added));
+        sectionIndex.insert(Name{sections.back().name}, qsizetype(sections.size()) - 1);
+        found.section = &sections.back();
     }
+    if (found.line >= 0) {
+        editedLines[found.line] = line;
+    } else if (found.added >= 0) {
+        found.section->added[found.added] = line;
+    } else {
+        found.section->addedKeys.insert(key.toCaseFolded(), found.section->added.size());
+        found.section->added.append(line);
+    }
+    return true;
+}
+
+qsizetype IniFile::AppendAnchor(const Section& section) const
+{
     // New keys go after the section's last non-blank line, so blank separators stay between sections.
-    qsizetype insertAt = SectionEnd(sectionLine);
-    while (insertAt - 1 > sectionLine && lines[insertAt - 1].trimmed().isEmpty())
-        --insertAt;
-    lines.insert(insertAt, line);
+    qsizetype anchor = section.end;
+    while (anchor - 1 > section.header && Line(anchor - 1).trimmed().isEmpty())
+        --anchor;
+    return anchor;
+}
+
+QString IniFile::Compose(const QString& eol) const
+{
+    std::map<qsizetype, const Section*> anchors;
+    qsizetype extra = 0;
+    for (const Section& section : sections) {
+        if (section.header >= 0 && !section.added.isEmpty())
+            anchors.emplace(AppendAnchor(section), &section);
+        for (const QString& line : section.added)
+            extra += line.size() + eol.size();
+        extra += section.name.size() + 2 + eol.size();
+    }
+    QString out;
+    out.reserve(text.size() + qsizetype(editedLines.size()) * 32 + extra +
+                (eol.size() - 1) * (qsizetype(lineStarts.size()) - 1));
+    const auto appendLines = [&out, &eol](const QStringList& lines) {
+        for (const QString& line : lines)
+            out += line + eol;
+    };
+    auto anchor = anchors.begin();
+    auto edited = editedLines.begin();
+    const qsizetype lineCount = qsizetype(lineStarts.size()) - 1;
+    for (qsizetype i = 0; i <= lineCount; ++i) {
+        for (; anchor != anchors.end() && anchor->first == i; ++anchor)
+            appendLines(anchor->second->added);
+        if (i == lineCount)
+            break;
+        if (edited != editedLines.end() && edited->first == i) {
+            out += edited->second;
+            ++edited;
+        } else {
+            out += Line(i);
+        }
+        out += eol;
+    }
+    for (const Section& section : sections) {
+        if (section.header >= 0)
+            continue;
+        out += u'[' + section.name + u']' + eol;
+        appendLines(section.added);
+    }
+    return out;
 }
 
 bool IniFile::Save()
@@ -261,26 +390,26 @@ bool IniFile::Save()
                     .arg(path);
         return false;
     }
-    const QString eol = crlf ? QStringLiteral("\r\n") : QStringLiteral("\n");
-    QString text;
-    for (const QString& line : lines)
-        text += line + eol;
+    const QString out = Compose(crlf ? QStringLiteral("\r\n") : QStringLiteral("\n"));
+    // One encoding for the whole file: the one most of its lines were written in, unless the
+    // Cyrillic code page cannot hold every character now in it.
     QByteArray bytes;
-    switch (encoding) {
-    case Encoding::Utf8:
-        bytes = text.toUtf8();
-        break;
-    case Encoding::Utf8WithBom:
-        bytes = "\xEF\xBB\xBF" + text.toUtf8();
-        break;
-    case Encoding::Cp1251:
-        bytes = Cp1251::FromUnicode(text);
-        break;
+    bool inCp1251 = false;
+    if (cp1251Lines > utf8Lines) {
+        bytes = Cp1251::FromUnicode(out);
+        inCp1251 = Cp1251::ToUnicode(bytes) == out;
     }
+    if (!inCp1251)
+        bytes = (utf8Bom ? QByteArray("\xEF\xBB\xBF") : QByteArray()) + out.toUtf8();
 
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         error = QStringLiteral("Не удалось записать файл %1: %2").arg(path, file.errorString());
+        return false;
+    }
+    if (!refused.isEmpty()) {
+        error = QStringLiteral("В файл %1 не записаны значения с переводом строки: %2")
+                    .arg(path, refused.join(QStringLiteral(", ")));
         return false;
     }
     error.clear();

@@ -4,6 +4,7 @@
 #include <QStyle>
 #include <QSystemTrayIcon>
 #include <QWidget>
+#include <QWindow>
 
 TrayIcon::TrayIcon(QWidget* window) : QObject(window), window(window), icon(new QSystemTrayIcon(this))
 {
@@ -40,9 +41,18 @@ void TrayIcon::SetHint(const QString& text)
     icon->setToolTip(text);
 }
 
+namespace {
+std::optional<bool> availableOverride;
+}
+
 bool TrayIcon::Available()
 {
-    return QSystemTrayIcon::isSystemTrayAvailable();
+    return availableOverride.value_or(QSystemTrayIcon::isSystemTrayAvailable());
+}
+
+void TrayIcon::SetAvailableOverride(std::optional<bool> available)
+{
+    availableOverride = available;
 }
 
 void TrayIcon::HideWindowToTray()
@@ -50,6 +60,12 @@ void TrayIcon::HideWindowToTray()
     if (Available()) {
         SetVisible(true);
         window->hide();
+        // A window that was once minimised without a tray keeps the minimised start state in its
+        // X11 hints after the window manager has brought it back, and would return from the tray
+        // minimised and out of sight. The hidden window gives up its native window; the next show
+        // makes a new one from the state the window has now.
+        if (QWindow* handle = window->windowHandle())
+            handle->destroy();
     } else {
         window->showMinimized();
     }
@@ -58,10 +74,8 @@ void TrayIcon::HideWindowToTray()
 void TrayIcon::RestoreWindow()
 {
     SetVisible(false);
-    if (window->isMinimized())
-        window->showNormal();
-    else
-        window->show();
+    window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    window->show();
     window->raise();
     window->activateWindow();
 }

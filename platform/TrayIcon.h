@@ -3,6 +3,7 @@
 // so the user can always get it back.
 #include <QObject>
 #include <QString>
+#include <optional>
 
 class QSystemTrayIcon;
 class QWidget;
@@ -17,6 +18,8 @@ public:
     QString Hint() const;
     void SetHint(const QString& hint);
     static bool Available();
+    // Test seam: pretends the desktop has a tray (true) or none (false); nullopt asks the desktop.
+    static void SetAvailableOverride(std::optional<bool> available);
     // Sends the window to the tray (or the task bar when there is no tray) / brings it back.
     void HideWindowToTray();
     void RestoreWindow();

@@ -1,6 +1,7 @@
 #include "monitor/core/LogReader.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 
 namespace {
@@ -28,6 +29,18 @@ private:
     int shown = 0;
 };
 
+// Opens the log for reading; the text says why it could not be opened.
+QString Open(QFile& file)
+{
+    const QString path = file.fileName();
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile())
+        return QStringLiteral("Не удалось открыть файл %1: это не обычный файл").arg(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return QStringLiteral("Не удалось открыть файл %1: %2").arg(path, file.errorString());
+    return {};
+}
+
 } // namespace
 
 LogReadResult ReadLogFile(const QString& path, sLogRecord* records, int capacity,
@@ -35,9 +48,9 @@ LogReadResult ReadLogFile(const QString& path, sLogRecord* records, int capacity
 {
     LogReadResult result;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+    if (QString error = Open(file); !error.isEmpty()) {
         result.status = LogReadStatus::CannotOpen;
-        result.error = QStringLiteral("Не удалось открыть файл %1: %2").arg(path, file.errorString());
+        result.error = error;
         return result;
     }
     if (progress)
@@ -75,6 +88,19 @@ LogReadResult ReadLogFile(const QString& path, sLogRecord* records, int capacity
     }
     result.recordCount = scanned;
     return result;
+}
+
+QString NothingLoadedText(const QStringList& paths)
+{
+    if (paths.isEmpty())
+        return QStringLiteral("Журнал data.log не найден ни на одном диске");
+    QStringList lines;
+    for (const QString& path : paths) {
+        QFile file(path);
+        const QString error = Open(file);
+        lines << (error.isEmpty() ? QStringLiteral("В файле нет записей журнала: %1").arg(path) : error);
+    }
+    return lines.join(u'\n');
 }
 
 QString LoadingProgressText(int percent)

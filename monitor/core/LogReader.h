@@ -3,6 +3,7 @@
 #include "monitor/core/LogRecord.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 enum class LogReadStatus {
@@ -23,7 +24,12 @@ struct LogReadResult
 // the read of the record that ends the file counts too.
 using LogReadProgress = std::function<void(int percent)>;
 
+// Only a regular file is read: a FIFO or a device named like a log would block the window in open().
 LogReadResult ReadLogFile(const QString& path, sLogRecord* records, int capacity,
                           const LogReadProgress& progress = {});
+
+// What the user is told, once, when a load gave no row: that no drive carries a log, or for each
+// log why it gave nothing (it cannot be read, or it holds no valid record).
+QString NothingLoadedText(const QStringList& paths);
 
 QString LoadingProgressText(int percent); // "Загрузка данных 5 %, ждите..."

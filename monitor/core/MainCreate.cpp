@@ -302,6 +302,7 @@ void TFormMain::FormCreate()
     iniFile = std::make_unique<IniFile>(SettingsPath());
     iniFile->Load();
     LoadSettings(*iniFile, ini);
+    ClampSettings(ini);
     tableMmHg = ini.mmHg;
 
     setWindowTitle(MainCaption());
@@ -358,10 +359,8 @@ void TFormMain::FormClose()
     closed = true;
     SaveSettings(*iniFile, ini);
     if (!iniFile->Save())
-        Dialogs::MessageBox(this,
-                            QStringLiteral("Настройки не сохранены: не удалось записать файл %1.\n%2")
-                                .arg(iniFile->Path(), iniFile->Error()),
-                            QStringLiteral("Ошибка"), Dialogs::Ok, Dialogs::Error);
+        Dialogs::MessageBox(this, SettingsSaveFailureText(*iniFile), QStringLiteral("Ошибка"), Dialogs::Ok,
+                            Dialogs::Error);
     HotKeys->UnregisterAll();
 }
 

@@ -255,6 +255,11 @@ void TFormMain::GoClick()
     phase.restart();
     ApplyGraphSettings();
     loadPhases.emplace_back(QStringLiteral("series build"), phase.nsecsElapsed());
+    if (result.rowCount == 0) {
+        // An empty chart alone does not tell the user that nothing was found or read.
+        ButtonLoadPercent->hide();
+        Dialogs::MessageBox(this, NothingLoadedText(logPaths), windowTitle(), Dialogs::Ok, Dialogs::Warning);
+    }
 }
 
 QString TFormMain::BlockItemText(int index) const

@@ -111,9 +111,12 @@ void TFormMain::PlotShownRows(bool intervalStyle)
         SeriesRHLMin->Add(ini.limitRHMin, label, crh1);
         SeriesRHLMax->Add(ini.limitRHMax, label, crh1);
     }
-    // The per-point symbols went with the old points; a selection beyond the new data names nothing.
-    if (selectedRow >= SeriesT->Count())
+    // Enlarged points stay only while they are those of the selected row of the shown table; any
+    // other (of the data before, or beyond the new data) takes the series' symbol back.
+    if (selectedRow >= 0 && StringGridFiltr->Row() - 1 != selectedRow) {
+        RestorePointSymbols(selectedRow);
         selectedRow = -1;
+    }
 }
 
 void TFormMain::ApplyGraphSettings()
@@ -190,9 +193,9 @@ void TFormMain::LayoutColumns()
 
 void TFormMain::RestorePointSymbols(int point)
 {
+    // Also beyond the points there are now: a longer series later would show the symbol again.
     for (const SymbolSpec& s : MeasurementSymbols(*this))
-        if (point >= 0 && point < s.series->Count())
-            s.series->ResetPointSymbol(point);
+        s.series->ResetPointSymbol(point);
 }
 
 void TFormMain::EnlargePointSymbols(int point, bool ownColours)

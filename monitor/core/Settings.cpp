@@ -1,9 +1,12 @@
 #include "monitor/core/Settings.h"
 
+#include "monitor/core/MainRules.h"
 #include "platform/IniFile.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
+#include <initializer_list>
 
 namespace {
 
@@ -74,6 +77,30 @@ void SaveSettings(IniFile& file, const sIni& ini)
     ZEF_OTHER_KEYS(ZEF_SAVE_OTHER)
 #undef ZEF_SAVE_GRAPH
 #undef ZEF_SAVE_OTHER
+}
+
+void ClampSettings(sIni& ini)
+{
+    // A hand-edited or damaged file may hold a hundred million minor ticks or a pen two billion
+    // pixels wide: the first paint would take minutes. What no screen can show goes to the nearer
+    // end of the range the appearance window's bars offer.
+    sGraphSet& g = ini.graph;
+    const auto clamp = [](std::initializer_list<int*> members, int low, int high) {
+        for (int* member : members)
+            *member = std::clamp(*member, low, high);
+    };
+    clamp({&g.st1, &g.srh1, &g.spr1, &g.srha1, &g.sttr}, 1, 10);      // line widths
+    clamp({&g.spt1, &g.sprh1, &g.sppr1, &g.sprha1, &g.spttr}, 1, 10); // point sizes
+    clamp({&g.GridLDe, &g.GridRDe}, 1, 10);                           // grid line at every n-th label
+    clamp({&g.GridLMCo, &g.GridRMCo}, 1, 5);                          // minor ticks
+    clamp({&g.hNInG, &g.hOL, &g.hOR}, 1, 72);                         // font sizes, points
+    // A list index outside its list selects the item the key defaults to.
+    if (g.lPos < 0 || g.lPos > 3)
+        g.lPos = 1;
+    if (ini.startMode < 0 || ini.startMode > 1)
+        ini.startMode = 0;
+    if (!MainRules::PollingIntervalMs(ini.IntervalReq))
+        ini.IntervalReq = 0;
 }
 
 QString SettingsFilePath(const QString& programDir, const QString& userConfigDir)

@@ -168,6 +168,9 @@ int ColorSetting(const QColor& color);
 
 void LoadSettings(const IniFile& file, sIni& ini);
 void SaveSettings(IniFile& file, const sIni& ini);   // writes every key into the profile; the caller saves
+// Brings what sizes work (widths, sizes, tick counts, list indexes) into the range the program can
+// use, so a damaged file can neither hang nor break the window.
+void ClampSettings(sIni& ini);
 
 // Where "qarl64.dip" lives: beside the program when that directory is writable, otherwise in
 // the user's configuration directory.

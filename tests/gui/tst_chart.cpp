@@ -185,6 +185,34 @@ private slots:
         QVERIFY(!HasColorNear(image, Pixel(f.series, 200000) - QPoint(0, 40), 3, LineColor));
     }
 
+    void decimatedLineLeavesNoColumnEmpty_data()
+    {
+        QTest::addColumn<int>("count");
+        // Columns then hold one or two points; one holding a single point is no gap.
+        QTest::addRow("slightly more points than columns") << 800;
+        QTest::addRow("twice as many points as columns") << 1200;
+        QTest::addRow("far more points than columns") << 300000;
+    }
+
+    void decimatedLineLeavesNoColumnEmpty()
+    {
+        QFETCH(int, count);
+        Fixture f(std::vector<double>(static_cast<std::size_t>(count), 0.0), QSize(600, 300));
+        ChartAxis& axis = f.chart.LeftAxis();
+        axis.automatic = false;
+        axis.minimum = -1;
+        axis.maximum = 1;
+        f.chart.Invalidate();
+        const QImage image = f.chart.ToImage(f.chart.size());
+        const QRect plot = f.chart.PlotRect();
+        QVERIFY(count > plot.width());
+        const int y = Pixel(f.series, 0).y();
+        for (int x = plot.left(); x <= plot.right(); ++x)
+            QVERIFY2(HasColorNear(image, QPoint(x, y), 0, LineColor) ||
+                         HasColorNear(image, QPoint(x, y - 1), 0, LineColor),
+                     qPrintable(QString("column %1 of %2..%3").arg(x).arg(plot.left()).arg(plot.right())));
+    }
+
     void markedPointIsDrawnWhereSymbolsAreSkipped()
     {
         // 2000 points on 400 pixels: too dense for symbols, yet the selected point shows enlarged.

@@ -1,11 +1,14 @@
 // The chart and the shown table together: column layout, row and point selection, the copy
 // line, hovering, the appearance and the title.
 #include "GuiTestSupport.h"
+#include "platform/IniFile.h"
 #include "monitor/core/MainRules.h"
 #include "monitor/device/setting.h"
 #include "platform/Chart.h"
 #include "platform/StringGrid.h"
 #include <QClipboard>
+#include <QComboBox>
+#include <QElapsedTimer>
 #include <QtTest>
 
 using GuiTest::MonitorForms;
@@ -38,11 +41,16 @@ private slots:
     void keyboardSelectionEnlargesInBlack();
     void selectionSurvivesShorterRebuild();
     void hoverSelectsTheRowUnderThePoint();
+    void crosshairGoesWhenThePointerLeaves();
+    void enlargedPointsAreOnlyThoseOfTheSelectedRow_data();
+    void enlargedPointsAreOnlyThoseOfTheSelectedRow();
     void pressureComesFromTheShownRow();
     void manualAxes();
     void title_data();
     void title();
     void emptiedTableGivesOnePointAtZero();
+    void damagedSettingsStillPaint_data();
+    void damagedSettingsStillPaint();
 };
 
 void TestMainChart::columnWidths_data()
@@ -154,6 +162,68 @@ void TestMainChart::hoverSelectsTheRowUnderThePoint()
     QCOMPARE(FormMain->StringGridFiltr->Row(), 8);
 }
 
+void TestMainChart::crosshairGoesWhenThePointerLeaves()
+{
+    MonitorForms forms;
+    FormMain->show();
+    ShowRows(forms, 10);
+    FormMain->Chart->grab(); // lays the chart out so PlotRect is known
+    const QPoint centre = FormMain->Chart->PlotRect().center();
+    QMouseEvent move(QEvent::MouseMove, centre, FormMain->Chart->mapToGlobal(centre), Qt::NoButton, {}, {});
+    QCoreApplication::sendEvent(FormMain->Chart, &move);
+    QCOMPARE(FormMain->Chart->OverlayLines().size(), std::size_t(2));
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(FormMain->Chart, &leave);
+    QVERIFY(FormMain->Chart->OverlayLines().empty());
+}
+
+void TestMainChart::enlargedPointsAreOnlyThoseOfTheSelectedRow_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addRow("a shorter load, then a longer one") << "load";
+    QTest::addRow("another block") << "block";
+    QTest::addRow("a source switch and a rebuild") << "source";
+}
+
+void TestMainChart::enlargedPointsAreOnlyThoseOfTheSelectedRow()
+{
+    QFETCH(QString, change);
+    MonitorForms forms("[Log]\nBlocks=1\n");
+    FormMain->show();
+    GuiTest::AnswerBlockChoice(-1);
+    // Six one-minute records, an hour's gap, three more: two blocks, all nine rows shown.
+    auto records = GuiTest::Series(6, start, 60);
+    const auto more = GuiTest::Series(3, start.addSecs(6 * 60 + 3600), 60);
+    records.insert(records.end(), more.begin(), more.end());
+    forms.Load(GuiTest::WriteLog(forms.File("two.log"), records));
+    StringGrid* grid = FormMain->StringGridFiltr;
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, RowCentre(grid, 6));
+    QCOMPARE(selectedRow, 5);
+    QCOMPARE(FormMain->SeriesRH->PointSymbolSize(5), FormMain->SeriesRH->PointSize() + 3);
+
+    if (change == "load") {
+        ShowRows(forms, 3);
+        ShowRows(forms, 9);
+    } else if (change == "block") {
+        FormMain->ComboBox2->setCurrentIndex(1);
+        FormMain->ComboBox2Change();
+        QCOMPARE(grid->RowCount(), 4);
+    } else {
+        FormMain->ComboBoxSourceData->setCurrentIndex(1);
+        FormMain->ComboBoxSourceDataChange();
+        FormMain->ApplyGraphSettings();
+    }
+
+    const int selected = grid->Row() - 1;
+    QCOMPARE(selectedRow, selected >= 0 ? selected : -1);
+    for (LineSeries* s :
+         {FormMain->SeriesT, FormMain->SeriesRH, FormMain->SeriesP, FormMain->SeriesRHa, FormMain->SeriesTtr})
+        for (int i = 0; i < 9; ++i)
+            if (i != selected)
+                QVERIFY2(s->PointSymbolSize(i) == s->PointSize(),
+                         qPrintable(QString("point %1 enlarged, row %2 selected").arg(i).arg(selected + 1)));
+}
+
 void TestMainChart::pressureComesFromTheShownRow()
 {
     MonitorForms forms("[Log]\nBlocks=1\n");
@@ -229,6 +299,102 @@ void TestMainChart::emptiedTableGivesOnePointAtZero()
         QCOMPARE(FormMain->Chart->Series(s)->Label(0), QStringLiteral("\r"));
     }
     QCOMPARE(FormMain->SeriesT->Value(0), 0.0);
+}
+
+void TestMainChart::damagedSettingsStillPaint_data()
+{
+    QTest::addColumn<QString>("ini");
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("saved");
+    QTest::addRow("a hundred million minor ticks") << "[GraphSet]\nGridLM=1\nGridLMCo=100000000\n"
+                                                   << "GraphSet"
+                                                   << "GridLMCo"
+                                                   << "5";
+    QTest::addRow("as many minor ticks as an integer holds")
+        << "[GraphSet]\nGridR=1\nGridRM=1\nGridRMCo=2147483647\n"
+        << "GraphSet"
+        << "GridRMCo"
+        << "5";
+    QTest::addRow("negative minor ticks") << "[GraphSet]\nGridLM=1\nGridLMCo=-2147483648\n"
+                                          << "GraphSet"
+                                          << "GridLMCo"
+                                          << "1";
+    QTest::addRow("grid line at every billionth label") << "[GraphSet]\nGridLDe=2147483647\n"
+                                                        << "GraphSet"
+                                                        << "GridLDe"
+                                                        << "10";
+    QTest::addRow("line two billion pixels wide") << "[GraphSet]\nst1=2147483647\n"
+                                                  << "GraphSet"
+                                                  << "st1"
+                                                  << "10";
+    QTest::addRow("point two billion pixels wide") << "[GraphSet]\nsprh1=2147483647\n"
+                                                   << "GraphSet"
+                                                   << "sprh1"
+                                                   << "10";
+    QTest::addRow("negative point size") << "[GraphSet]\nsprh1=-5\n"
+                                         << "GraphSet"
+                                         << "sprh1"
+                                         << "1";
+    QTest::addRow("huge title font") << "[GraphSet]\nhNInG=2147483647\n"
+                                     << "GraphSet"
+                                     << "hNInG"
+                                     << "72";
+    QTest::addRow("huge axis title font") << "[GraphSet]\nhOL=100000\n"
+                                          << "GraphSet"
+                                          << "hOL"
+                                          << "72";
+    QTest::addRow("legend position beyond the list") << "[GraphSet]\nlPos=99\n"
+                                                     << "GraphSet"
+                                                     << "lPos"
+                                                     << "1";
+    QTest::addRow("source beyond the list") << "[Start]\nstartMode=7\n"
+                                            << "Start"
+                                            << "startMode"
+                                            << "0";
+    QTest::addRow("source before the list") << "[Start]\nstartMode=-1\n"
+                                            << "Start"
+                                            << "startMode"
+                                            << "0";
+    QTest::addRow("polling interval beyond the list") << "[IR]\nIntervalReq=99\n"
+                                                      << "IR"
+                                                      << "IntervalReq"
+                                                      << "0";
+    QTest::addRow("manual axes at the ends of an integer")
+        << "[GraphSet]\nAuto=0\ntMin=-2147483648\ntMax=2147483647\n"
+        << "GraphSet"
+        << "tMax"
+        << "2147483647";
+    QTest::addRow("manual axes upside down") << "[GraphSet]\nAuto=0\ntMin=100\ntMax=-30\n"
+                                             << "GraphSet"
+                                             << "tMax"
+                                             << "-30";
+}
+
+void TestMainChart::damagedSettingsStillPaint()
+{
+    QFETCH(QString, ini);
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QString, saved);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    MonitorForms forms(ini);
+    FormMain->show();
+    ShowRows(forms, 40);
+    FormMain->StringGridFiltr->SetRow(3); // an enlarged point too
+    const QImage shot = FormMain->Chart->grab().toImage();
+    // A sanity bound, not a speed target: a paint takes a fraction of a second, while the damaged
+    // values took minutes.
+    QVERIFY2(elapsed.elapsed() < 5000, qPrintable(QString::number(elapsed.elapsed())));
+    QVERIFY(!shot.isNull());
+    QCOMPARE(FormMain->ComboBoxSourceData->currentIndex(), ::ini.startMode);
+    QVERIFY(FormMain->ComboBoxInterval->currentIndex() >= 0);
+
+    FormMain->close();
+    IniFile file(forms.settingsPath);
+    QVERIFY(file.Load());
+    QCOMPARE(file.ReadString(section, key, {}), saved);
 }
 
 QTEST_MAIN(TestMainChart)

@@ -3,10 +3,12 @@
 #include "monitor/device/setting.h"
 #include "platform/Chart.h"
 #include "platform/StringGrid.h"
+#include <QAction>
 #include <QComboBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QtTest>
+#include <sys/stat.h>
 
 using GuiTest::MonitorForms;
 
@@ -53,6 +55,8 @@ private slots:
     void serviceLoadAfterSourceSwitchKeepsTheHeader();
     void badFilesLoseNothing_data();
     void badFilesLoseNothing();
+    void loadThatGivesNothingSaysSoOnce_data();
+    void loadThatGivesNothingSaysSoOnce();
 };
 
 void TestMainLoad::openedThroughTheMenu_data()
@@ -303,6 +307,61 @@ void TestMainLoad::badFilesLoseNothing()
     forms.Load(forms.File("missing.log"));
     QCOMPARE(FormMain->StringGrid->RowCount(), 2);
     QVERIFY(!FormMain->Loading());
+}
+
+void TestMainLoad::loadThatGivesNothingSaysSoOnce_data()
+{
+    QTest::addColumn<QString>("source"); // "drive": "Прочитать" searches the drives; "open": "Открыть"
+    QTest::addColumn<QString>("file");   // "", "empty", "invalid" or "fifo"
+    QTest::addColumn<QString>("message");
+    QTest::addRow("no log on any drive") << "drive"
+                                         << ""
+                                         << "Журнал data.log не найден ни на одном диске";
+    QTest::addRow("opened file without records") << "open"
+                                                 << "empty"
+                                                 << "В файле нет записей журнала: %1";
+    QTest::addRow("opened file of invalid records") << "open"
+                                                    << "invalid"
+                                                    << "В файле нет записей журнала: %1";
+    QTest::addRow("opened FIFO") << "open"
+                                 << "fifo"
+                                 << "Не удалось открыть файл %1: это не обычный файл";
+    QTest::addRow("FIFO named data.log on a drive") << "drive"
+                                                    << "fifo"
+                                                    << "Не удалось открыть файл %1: это не обычный файл";
+}
+
+void TestMainLoad::loadThatGivesNothingSaysSoOnce()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, file);
+    QFETCH(QString, message);
+    QTemporaryDir drive;
+    MonitorForms forms;
+    const QString path = drive.filePath("data.log");
+    if (file == "fifo") {
+        QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (file == "empty") {
+        GuiTest::WriteLog(path, {}, false);
+    } else if (file == "invalid") {
+        auto records = GuiTest::Series(3, start, 60);
+        for (auto& r : records)
+            r.month = 13;
+        GuiTest::WriteLog(path, records);
+    }
+    if (source == "drive") {
+        if (!file.isEmpty())
+            Volumes::SetProvider([&drive] { return std::vector<Volume>{{drive.path(), QString()}}; });
+        FormMain->ButtonReadClick();
+    } else {
+        Dialogs::SetNextFileName(path);
+        FormMain->N14->trigger();
+    }
+    FormMain->TimerLoadTimer();
+    QCOMPARE(Dialogs::ShownMessages(), QStringList{FormMain->windowTitle() + ": " + message.arg(path)});
+    QVERIFY(!FormMain->Loading());
+    QVERIFY(FormMain->ButtonRead->isEnabled());
+    QVERIFY(!FormMain->ButtonLoadPercent->isVisible());
 }
 
 QTEST_MAIN(TestMainLoad)

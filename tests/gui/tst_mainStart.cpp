@@ -1,5 +1,6 @@
 // The main window's start, its settings across a close, the menu switches, the tray and the
 // service keys.
+#include "platform/Application.h"
 #include "platform/Chart.h"
 #include "platform/GlobalHotKeys.h"
 #include "GuiTestSupport.h"
@@ -15,6 +16,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QtTest>
+#include <csignal>
 
 using GuiTest::MonitorForms;
 
@@ -32,6 +34,8 @@ private slots:
     void menuSwitchesAndIntervalSurviveRestart();
     void savesEveryKeyOnClose();
     void failedSaveIsReportedOnce();
+    void terminationSignalClosesTheWindow_data();
+    void terminationSignalClosesTheWindow();
     void serviceKeys();
 };
 
@@ -189,13 +193,52 @@ void TestMainStart::failedSaveIsReportedOnce()
     const QString blocker = dir.filePath("blocker");
     MonitorForms::WriteText(blocker, "x");
     const QString path = blocker + "/qarl64.dip";
+    GlobalHotKeys::SetTestMode(true);
     MonitorForms forms({}, path);
+    QVERIFY(FormMain->HotKeys->Registered(15));
     FormMain->close();
     FormMain->close();
     const QStringList shown = Dialogs::ShownMessages();
-    QCOMPARE(shown.size(), 1);
-    QVERIFY2(shown.first().contains(path), qPrintable(shown.first()));
+    QCOMPARE(shown, QStringList{QStringLiteral("Ошибка: ") + SettingsSaveFailureText(*iniFile)});
+    QCOMPARE(shown.first().count(path), 1);
     QVERIFY(!FormMain->isVisible());
+    for (int id : {15, 14, 13})
+        QVERIFY(!FormMain->HotKeys->Registered(id));
+    GlobalHotKeys::SetTestMode(false);
+}
+
+void TestMainStart::terminationSignalClosesTheWindow_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<bool>("inTheTray");
+    QTest::addRow("SIGTERM") << SIGTERM << false;
+    QTest::addRow("SIGINT") << SIGINT << false;
+    QTest::addRow("SIGTERM while in the tray") << SIGTERM << true;
+}
+
+void TestMainStart::terminationSignalClosesTheWindow()
+{
+    QFETCH(int, signal);
+    QFETCH(bool, inTheTray);
+    GlobalHotKeys::SetTestMode(true);
+    MonitorForms forms;
+    new TerminationSignals(FormMain);
+    FormMain->show();
+    FormMain->N13startTray->trigger();
+    if (inTheTray) {
+        TrayIcon::SetAvailableOverride(true);
+        FormMain->ButtonMinimizeClick();
+        TrayIcon::SetAvailableOverride(std::nullopt);
+    }
+    QVERIFY(FormMain->HotKeys->Registered(15));
+
+    QCOMPARE(raise(signal), 0);
+    QTRY_VERIFY(!FormMain->HotKeys->Registered(15));
+    QVERIFY(!FormMain->isVisible());
+    IniFile saved(forms.settingsPath);
+    QVERIFY(saved.Load());
+    QCOMPARE(saved.ReadInteger("Start", "startTray", 0), 1);
+    GlobalHotKeys::SetTestMode(false);
 }
 
 void TestMainStart::serviceKeys()

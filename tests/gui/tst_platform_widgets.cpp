@@ -8,12 +8,15 @@
 #include "platform/TrayIcon.h"
 
 #include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QFontComboBox>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QMimeData>
 #include <QSignalSpy>
+#include <QWindow>
 #include <QtTest>
 #include <stdexcept>
 
@@ -59,6 +62,24 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(Dialogs::ShownMessages(),
                  QStringList({"zef-test: Unable to write to /tmp/x.dip", "zef-test: ", "zef-test: "}));
+    }
+
+    // The tests run with LANG=ru_RU.UTF-8, as the monitor's users do.
+    void qtDialogsSpeakTheSystemLanguage()
+    {
+        QCOMPARE(QLocale::system().language(), QLocale::Russian);
+        QDialogButtonBox buttons(QDialogButtonBox::Open | QDialogButtonBox::Cancel);
+        QCOMPARE(buttons.button(QDialogButtonBox::Open)->text(), QStringLiteral("Открыть"));
+        QCOMPARE(buttons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Отмена"));
+        QCOMPARE(QFileDialog::tr("Look in:"), QStringLiteral("Перейти к:"));
+    }
+
+    void exceptionWhileTheWindowsAreMadeIsShown()
+    {
+        QVERIFY(Application::Guarded([] {}));
+        QVERIFY(!Application::Guarded([] { throw std::runtime_error("Окно не создано"); }));
+        QVERIFY(!Application::Guarded([] { throw 42; }));
+        QCOMPARE(Dialogs::ShownMessages(), QStringList({"zef-test: Окно не создано", "zef-test: "}));
     }
 
     void dropGivesLocalPathsInOrder()
@@ -113,6 +134,34 @@ private slots:
         tray.RestoreWindow();
         QVERIFY(window.isVisible());
         QVERIFY(!window.isMinimized());
+        QVERIFY(!tray.Visible());
+    }
+
+    // "_" once without a tray, the window brought back by the window manager, then "_" with a
+    // tray: a click on the tray icon must bring the window back normal and in front.
+    void trayRestoresNormalAfterAnEarlierMinimise()
+    {
+        QWidget window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        TrayIcon tray(&window);
+        TrayIcon::SetAvailableOverride(false);
+        tray.HideWindowToTray();
+        QVERIFY(window.isMinimized());
+        window.setWindowState(Qt::WindowNoState);
+
+        TrayIcon::SetAvailableOverride(true);
+        tray.HideWindowToTray();
+        QVERIFY(!window.isVisible());
+        QVERIFY(tray.Visible());
+        // X11 keeps the minimised start state on the native window: none may outlive the hiding.
+        QVERIFY(!window.windowHandle() || !window.windowHandle()->handle());
+
+        tray.RestoreWindow();
+        TrayIcon::SetAvailableOverride(std::nullopt);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(window.isVisible());
+        QCOMPARE(window.windowState() & Qt::WindowMinimized, Qt::WindowStates());
         QVERIFY(!tray.Visible());
     }
 

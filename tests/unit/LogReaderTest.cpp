@@ -5,7 +5,9 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -85,13 +87,16 @@ INSTANTIATE_TEST_SUITE_P(
                     ShapeCase{"end_read_makes_the_first_percent", 5241, false, 0, 5241, 1},
                     ShapeCase{"one_short_of_the_first_percent", 5240, false, 3, 5240, 0},
                     ShapeCase{"marker_read_makes_the_first_percent", 5241, true, 0, 5241, 1},
-                    ShapeCase{"exactly_the_limit", maxLogRecords, false, 0, maxLogRecords, 100},
-                    ShapeCase{"beyond_the_limit", maxLogRecords + 3, false, 0, maxLogRecords, 100}),
+                    ShapeCase{"exactly_the_limit", 524288, false, 0, 524288, 100},
+                    ShapeCase{"beyond_the_limit", 524288 + 3, false, 0, 524288, 100}),
     [](const testing::TestParamInfo<ShapeCase>& info) { return std::string(info.param.name); });
 
 TEST_F(LogReaderTest, PathsThatCannotBeOpenedAreReportedNotRead)
 {
-    for (const QString& path : {dir.filePath("missing.log"), dir.path()}) {
+    // A FIFO would wait in open() for a writer that never comes.
+    const QString fifo = dir.filePath("fifo.log");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString& path : {dir.filePath("missing.log"), dir.path(), fifo}) {
         LogReadResult result = Read(path);
         EXPECT_EQ(result.status, LogReadStatus::CannotOpen);
         EXPECT_EQ(result.recordCount, 0);
@@ -116,6 +121,59 @@ TEST_F(LogReaderTest, SmallerBufferIsNeverOverrun)
     std::vector<sLogRecord> small(4);
     LogReadResult result = ReadLogFile(Write(LogBytes(Numbered(10))), small.data(), 4);
     EXPECT_EQ(result.recordCount, 4);
+}
+
+struct NothingLoadedCase
+{
+    const char* name;
+    std::vector<QByteArray> files; // empty: no log was found
+    const char* expected;          // "%1", "%2": the files' paths
+};
+
+void PrintTo(const NothingLoadedCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class NothingLoadedTest : public LogReaderTest, public testing::WithParamInterface<NothingLoadedCase>
+{
+};
+
+TEST_P(NothingLoadedTest, SaysWhyPlainly)
+{
+    const NothingLoadedCase& c = GetParam();
+    QStringList paths;
+    for (const QByteArray& bytes : c.files)
+        paths << Write(bytes);
+    QString expected = QString::fromUtf8(c.expected);
+    for (const QString& path : paths)
+        expected = expected.arg(path);
+    EXPECT_EQ(NothingLoadedText(paths), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NothingLoadedTest,
+    testing::Values(
+        NothingLoadedCase{"no_log_on_any_drive", {}, "Журнал data.log не найден ни на одном диске"},
+        NothingLoadedCase{"empty_file", {QByteArray()}, "В файле нет записей журнала: %1"},
+        NothingLoadedCase{"invalid_records_only",
+                          {LogBytes({MakeRecord({.hour = 24}), MakeRecord({.month = 13})})},
+                          "В файле нет записей журнала: %1"},
+        NothingLoadedCase{"two_files",
+                          {QByteArray(16, char(0xFF)), QByteArray(7, 'x')},
+                          "В файле нет записей журнала: %1\nВ файле нет записей журнала: %2"}),
+    [](const testing::TestParamInfo<NothingLoadedCase>& info) { return std::string(info.param.name); });
+
+TEST_F(LogReaderTest, NothingLoadedNamesWhatCouldNotBeRead)
+{
+    const QString fifo = dir.filePath("data.log");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString missing = dir.filePath("gone.log");
+    const QStringList lines = NothingLoadedText({fifo, missing}).split(u'\n');
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0], QStringLiteral("Не удалось открыть файл %1: это не обычный файл").arg(fifo));
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("Не удалось открыть файл %1: ").arg(missing)))
+        << lines[1].toStdString();
 }
 
 TEST(LogReaderText, ProgressText)

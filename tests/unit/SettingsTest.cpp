@@ -56,6 +56,7 @@ TEST_F(SettingsTest, ValuesAsWrittenByHand)
     EXPECT_EQ(ini.graph.tMin, -30);
     EXPECT_TRUE(ini.graph.GridL);
     EXPECT_EQ(ini.graph.cList, 255);
+    EXPECT_EQ(SettingColor(ini.graph.cList), QColor(Qt::red));
     EXPECT_EQ(ini.graph.sNInG, 0x103);
     EXPECT_TRUE(ini.mmHg);
 }
