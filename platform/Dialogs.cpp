@@ -5,6 +5,8 @@
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <deque>
 
 namespace {
@@ -13,9 +15,12 @@ struct TestSeam
     bool on = false;
     std::deque<int> answers;
     std::deque<std::optional<QString>> fileNames;
+    std::deque<int> filterIndexes;
+    std::deque<std::optional<QString>> printFiles;
     std::deque<std::optional<QColor>> colors;
     std::deque<std::optional<QFont>> fonts;
     QStringList shown;
+    QString suggested;
 };
 
 TestSeam& Seam()
@@ -122,10 +127,29 @@ std::optional<QString> GetOpenFileName(QWidget* parent, const QString& filter, c
 
 std::optional<QString> GetSaveFileName(QWidget* parent, const QString& filter, const QString& suggestedName)
 {
-    if (Seam().on)
+    int filterIndex = 1;
+    return GetSaveFileName(parent, filter, suggestedName, filterIndex);
+}
+
+std::optional<QString> GetSaveFileName(QWidget* parent, const QString& filter, const QString& suggestedName,
+                                       int& filterIndex)
+{
+    if (Seam().on) {
+        Seam().suggested = suggestedName;
+        if (!Seam().filterIndexes.empty()) {
+            filterIndex = Seam().filterIndexes.front();
+            Seam().filterIndexes.pop_front();
+        }
         return TakeNext(Seam().fileNames);
-    const QString name = QFileDialog::getSaveFileName(parent, {}, suggestedName, QtFilter(filter));
-    return name.isEmpty() ? std::nullopt : std::optional<QString>(name);
+    }
+    const QString qtFilter = QtFilter(filter);
+    const QStringList entries = qtFilter.split(QStringLiteral(";;"));
+    QString selected = entries.value(filterIndex - 1);
+    const QString name = QFileDialog::getSaveFileName(parent, {}, suggestedName, qtFilter, &selected);
+    if (name.isEmpty())
+        return std::nullopt;
+    filterIndex = int(entries.indexOf(selected)) + 1;
+    return name;
 }
 
 std::optional<QColor> ChooseColor(QWidget* parent, const QColor& initial)
@@ -145,6 +169,20 @@ std::optional<QFont> ChooseFont(QWidget* parent, const QFont& initial)
     return ok ? std::optional<QFont>(font) : std::nullopt;
 }
 
+bool PrinterSetup(QWidget* parent, QPrinter& printer)
+{
+    if (Seam().on) {
+        const std::optional<QString> pdf = TakeNext(Seam().printFiles);
+        if (!pdf)
+            return false;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(*pdf);
+        return true;
+    }
+    QPrintDialog dialog(&printer, parent);
+    return dialog.exec() == QDialog::Accepted;
+}
+
 void SetTestMode(bool on)
 {
     Seam() = TestSeam();
@@ -161,6 +199,16 @@ void SetNextFileName(std::optional<QString> name)
     Seam().fileNames.push_back(std::move(name));
 }
 
+void SetNextFilterIndex(int index)
+{
+    Seam().filterIndexes.push_back(index);
+}
+
+void SetNextPrintFile(std::optional<QString> pdfPath)
+{
+    Seam().printFiles.push_back(std::move(pdfPath));
+}
+
 void SetNextColor(std::optional<QColor> color)
 {
     Seam().colors.push_back(std::move(color));
@@ -174,6 +222,11 @@ void SetNextFont(std::optional<QFont> font)
 QStringList ShownMessages()
 {
     return Seam().shown;
+}
+
+QString LastSuggestedFileName()
+{
+    return Seam().suggested;
 }
 
 void ClearShownMessages()

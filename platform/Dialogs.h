@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <optional>
 
+class QPrinter;
 class QWidget;
 
 namespace Dialogs {
@@ -20,8 +21,13 @@ void ShowMessage(const QString& text);
 // Empty result: the user cancelled.
 std::optional<QString> GetOpenFileName(QWidget* parent, const QString& filter, const QString& dir = {});
 std::optional<QString> GetSaveFileName(QWidget* parent, const QString& filter, const QString& suggestedName);
+// The same with the filter entry the dialog opens on and the one the user chose, counted from 1.
+std::optional<QString> GetSaveFileName(QWidget* parent, const QString& filter, const QString& suggestedName,
+                                       int& filterIndex);
 std::optional<QColor> ChooseColor(QWidget* parent, const QColor& initial);
 std::optional<QFont> ChooseFont(QWidget* parent, const QFont& initial);
+// The printer set-up: false when the user cancelled; otherwise `printer` carries the choice.
+bool PrinterSetup(QWidget* parent, QPrinter& printer);
 
 // --- test seam ---
 // While test mode is on nothing is shown: every message is recorded, every question takes the
@@ -29,8 +35,11 @@ std::optional<QFont> ChooseFont(QWidget* parent, const QFont& initial);
 void SetTestMode(bool on);
 void SetNextAnswer(int answer);
 void SetNextFileName(std::optional<QString> name);   // nullopt: the user cancels
+void SetNextFilterIndex(int index);                   // the save dialog's choice; none queued keeps it
+void SetNextPrintFile(std::optional<QString> pdfPath); // a PDF printer writing pdfPath; nullopt: cancels
 void SetNextColor(std::optional<QColor> color);
 void SetNextFont(std::optional<QFont> font);
 QStringList ShownMessages();                          // "caption: text" or "text", in order
+QString LastSuggestedFileName();                      // what the last save dialog offered
 void ClearShownMessages();
 }

@@ -230,12 +230,6 @@ void TFormMain::N1231Click()
     LabelBlocks->setVisible(ini.logBlocks);
 }
 
-// Saving, printing and the workbook wait arrive with the export windows.
-void TFormMain::N8Click() {}
-void TFormMain::N7Click() {}
-void TFormMain::N15Click() {}
-void TFormMain::TimerSaveXLSTimer() {}
-
 void TFormMain::N4Click()
 {
     QApplication::clipboard()->setText(clipLine);

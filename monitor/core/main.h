@@ -13,6 +13,7 @@ class QComboBox;
 class QLabel;
 class QMenu;
 class QPlainTextEdit;
+class QPrinter;
 class QPushButton;
 class QSplitter;
 class QTimer;
@@ -22,6 +23,7 @@ class IniFile;
 class LineSeries;
 class StringGrid;
 class TrayIcon;
+struct TableExport;
 
 class TFormMain : public QMainWindow
 {
@@ -138,6 +140,11 @@ public:
     void TimerStartTimer();
     void TimerSaveXLSTimer();
 
+    // Saving and printing.
+    void SaveTableToExcel(const QString& path);
+    int saveFilterIndex = 1;   // the save dialog keeps the user's last choice of format
+    QPrinter& Printer();       // one printer for the run, so its set-up is kept between prints
+
     // Load road.
     void TimerMenuTimer();
     void TimerLoadTimer();
@@ -207,7 +214,11 @@ private:
     void SelectPoint(int point, bool ownColours);
     bool RefuseDrop();
 
+    // The shown table with freshly computed statistics, as the exports and the printout take it.
+    TableExport ShownTableExport();
+
     std::vector<std::pair<QString, qint64>> loadPhases;
+    std::unique_ptr<QPrinter> printer;
     bool loading = false;
     int blockFirstRow = 1; // where the block being split began
     qint64 readNs = 0;
@@ -236,6 +247,9 @@ extern QDateTime rangeTimeStop;
 // Presentation state.
 extern int selectedRow; // -1: no point is enlarged
 extern QString clipLine;
+// The workbook whose file the wait notice watches, and the wait ticks counted in the whole run.
+extern QString xlsxFileName;
+extern int xlsxTicks;
 
 // The program's windows: FormMain, FormRead, FormSetting, FormStatistic, FormFilter, FormGraphSet,
 // Form1, in this order; they live until DestroyMonitorForms.
