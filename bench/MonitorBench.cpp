@@ -1,6 +1,8 @@
 // The load road of the monitor, headless: prints the time of each phase and the peak memory.
 //   monitor-bench LOG [--dump FILE] [--dump-all FILE] [--shot FILE]   load LOG as a user would open it
+//                     [export options, ExportBench.h]
 //   monitor-bench --make-log FILE [RECORDS]         write a log of RECORDS records (524,288 by default)
+#include "ExportBench.h"
 #include "platform/Application.h"
 #include "monitor/core/BlocksData.h"
 #include "platform/Chart.h"
@@ -186,6 +188,8 @@ int main(int argc, char** argv)
     Print("whole road (load + paint)", loadNs + paintNs);
     std::printf("%-28s %9d\n", "master rows", FormMain->StringGrid->RowCount() - 2);
     std::printf("%-28s %9ld MB\n", "peak resident memory", PeakMegabytes());
+    const bool exported = RunExportOptions(args);
+    std::printf("%-28s %9ld MB\n", "peak resident memory, end", PeakMegabytes());
 
     if (!dumpPath.isEmpty() && !DumpMaster(dumpPath))
         std::fprintf(stderr, "cannot write %s\n", qPrintable(dumpPath));
@@ -195,5 +199,5 @@ int main(int argc, char** argv)
         FormMain->grab().save(shotPath);
     DestroyMonitorForms();
     QFile::remove(QDir::temp().filePath("monitor-bench-qarl64.dip"));
-    return 0;
+    return exported ? 0 : 1;
 }

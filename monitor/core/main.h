@@ -23,6 +23,7 @@ class IniFile;
 class LineSeries;
 class StringGrid;
 class TrayIcon;
+struct StatisticLine;
 struct TableExport;
 
 class TFormMain : public QMainWindow
@@ -142,6 +143,9 @@ public:
 
     // Saving and printing.
     void SaveTableToExcel(const QString& path);
+    // The statistics workbook under the name the statistics window's dialog gave (".xlsx" added when
+    // missing); an existing file is refused.
+    void SaveStatisticToExcel(const QString& chosenName);
     int saveFilterIndex = 1;   // the save dialog keeps the user's last choice of format
     QPrinter& Printer();       // one printer for the run, so its set-up is kept between prints
 
@@ -218,7 +222,9 @@ private:
     void SelectPoint(int point, bool ownColours);
     bool RefuseDrop();
 
-    // The shown table with freshly computed statistics, as the exports and the printout take it.
+    // The statistics of the shown rows, recomputed, and the shown table with them, as the exports and
+    // the printout take them.
+    std::vector<StatisticLine> RecomputeStatistics();
     TableExport ShownTableExport();
 
     std::vector<std::pair<QString, qint64>> loadPhases;

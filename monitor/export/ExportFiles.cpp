@@ -29,11 +29,6 @@ QString DefaultSaveName(int series, const QString& number, const QDateTime& at, 
                         u' ' + time);
 }
 
-QString DefaultStatisticName(const QDate& today, const FormatSettings& format)
-{
-    return SafeFileName(QStringLiteral("0 ") + format.DateToStr(today) + QStringLiteral("s.xlsx"));
-}
-
 QString SaveDialogFilter()
 {
     return QStringLiteral("*.bmp|*.bmp|*.jpg|*.jpg|*.xlsx|*.xlsx|*.csv|*.csv");

@@ -19,8 +19,6 @@ QString DeviceText(int series, const QString& number);
 
 // "#140_35 13.12.2026 14-05-33": the selected instrument, the date and the time of `at`.
 QString DefaultSaveName(int series, const QString& number, const QDateTime& at, const FormatSettings& format);
-// "0 13.12.2025s.xlsx": the statistics workbook's default name.
-QString DefaultStatisticName(const QDate& today, const FormatSettings& format);
 
 // The formats of "Сохранить", numbered as its dialog's filter entries.
 enum class SaveFormat { Bitmap = 1, Jpeg = 2, Workbook = 3, Text = 4 };

@@ -1,6 +1,5 @@
 #include "monitor/export/NamedStatistics.h"
-
-#include <array>
+#include "monitor/export/Statistics.h"
 
 namespace {
 bool HasFreeMemory(std::size_t lineCount)
@@ -31,22 +30,7 @@ const StatisticLine* FindStatistic(const std::vector<StatisticLine>& lines, Stat
 
 QString DefaultStatisticLabel(Statistic which)
 {
-    static const std::array<const char*, StatisticCount> labels{
-        "Начало измерений",
-        "Конец измерений",
-        "Количество измерений",
-        "Свободно памяти, %",
-        "Максимальная темепература, °C",
-        "Средняя темепература, °C",
-        "Минимальная темепература, °C",
-        "Максимальная влажность от., %",
-        "Средняя влажность от.,%",
-        "Минимальная влажность от., %",
-        "Максимальное давление, кПа",
-        "Среднее давление, кПа",
-        "Минимальное давление, кПа",
-    };
-    return QString::fromUtf8(labels[std::size_t(which)]);
+    return StatisticLabels(true, true, false)[std::size_t(which)];
 }
 
 StatisticLine NamedStatistic(const std::vector<StatisticLine>& lines, Statistic which)

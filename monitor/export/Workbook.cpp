@@ -42,9 +42,8 @@ double TimeSerial(const QTime& time)
     return time.msecsSinceStartOfDay() / 86400000.0;
 }
 
-int DecimalsOf(std::string_view utf8, const FormatSettings& format)
+int DecimalsOf(std::string_view utf8, std::string_view separator)
 {
-    const std::string separator = QString(format.DecimalSeparator()).toStdString();
     if (utf8.find_first_of("eE") != std::string_view::npos)
         return Workbook::General;
     const auto at = utf8.find(separator);
@@ -99,7 +98,8 @@ std::optional<QTime> PlainTime(std::string_view text)
 }
 } // namespace
 
-Workbook::Workbook(QString target, const FormatSettings& format) : target(std::move(target)), format(format)
+Workbook::Workbook(QString target, const FormatSettings& format)
+    : target(std::move(target)), format(format), separator(QString(format.DecimalSeparator()).toStdString())
 {
 }
 
@@ -279,22 +279,48 @@ void Workbook::WriteRowsUpTo(int row)
     pendingRow = row;
 }
 
+void Workbook::PrepareRowStyles(int row, int columns)
+{
+    // Rows that the same ranges span have the same styles: the data rows of a table all do.
+    cover.resize(ranges.size());
+    for (std::size_t i = 0; i < ranges.size(); ++i)
+        cover[i] = row >= ranges[i].top && row <= ranges[i].bottom;
+    if (cover == rowCover && int(rowStyles.size()) >= columns)
+        return;
+    rowCover = cover;
+    rowStyles.resize(std::max(std::size_t(columns), rowStyles.size()));
+    for (std::size_t c = 0; c < rowStyles.size(); ++c)
+        rowStyles[c] = StyleAt(row, int(c) + 1);
+    columnFormats.assign(rowStyles.size(), {NoFormatYet, nullptr});
+}
+
+lxw_format* Workbook::ColumnFormat(int column, int numberFormat)
+{
+    auto& [cachedNumberFormat, cached] = columnFormats[std::size_t(column - 1)];
+    if (cachedNumberFormat != numberFormat) {
+        cachedNumberFormat = numberFormat;
+        cached = FormatFor(rowStyles[std::size_t(column - 1)], numberFormat);
+    }
+    return cached;
+}
+
 void Workbook::WriteRow(int row)
 {
     const bool gathered = row == pendingRow;
     const int columns = std::max(lastRangeColumn, gathered ? int(pending.size()) : 0);
+    PrepareRowStyles(row, columns);
     for (int column = 1; column <= columns; ++column) {
         Pending* cell =
             gathered && column <= int(pending.size()) ? &pending[std::size_t(column - 1)] : nullptr;
-        const Style style = StyleAt(row, column);
         const auto r = lxw_row_t(row - 1);
         const auto c = lxw_col_t(column - 1);
         lxw_error result = LXW_NO_ERROR;
         if (cell && cell->kind == Pending::Number)
-            result = worksheet_write_number(sheet, r, c, cell->number, FormatFor(style, cell->numberFormat));
+            result =
+                worksheet_write_number(sheet, r, c, cell->number, ColumnFormat(column, cell->numberFormat));
         else if (cell && cell->kind == Pending::Text)
-            result = worksheet_write_string(sheet, r, c, cell->text.c_str(), FormatFor(style, General));
-        else if (lxw_format* f = FormatFor(style, General))
+            result = worksheet_write_string(sheet, r, c, cell->text.c_str(), ColumnFormat(column, General));
+        else if (lxw_format* f = ColumnFormat(column, General))
             result = worksheet_write_blank(sheet, r, c, f);
         if (result != LXW_NO_ERROR)
             Fail(QString::fromUtf8(lxw_strerror(result)));
@@ -329,7 +355,7 @@ bool Workbook::SetText(int row, int column, std::string_view utf8)
 bool Workbook::SetCellText(int row, int column, std::string_view utf8)
 {
     if (const auto number = format.TryStrToFloat(utf8))
-        return SetNumber(row, column, *number, DecimalsOf(utf8, format));
+        return SetNumber(row, column, *number, DecimalsOf(utf8, separator));
     return SetText(row, column, utf8);
 }
 

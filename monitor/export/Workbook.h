@@ -103,17 +103,25 @@ private:
     void WriteRowsUpTo(int row);
     void WriteRow(int row);
     Style StyleAt(int row, int column) const;
+    void PrepareRowStyles(int row, int columns);
+    lxw_format* ColumnFormat(int column, int numberFormat);
     lxw_format* FormatFor(const Style& style, int numberFormat);
     void Fail(const QString& reason);
 
     QString target;
     const FormatSettings& format;
+    std::string separator; // the decimal separator, UTF-8
     std::unique_ptr<TemporaryTarget> temporary;
     QByteArray tmpdir;
     lxw_workbook* book = nullptr;
     lxw_worksheet* sheet = nullptr;
     std::vector<RangeStyle> ranges;
     std::map<std::pair<Style, int>, lxw_format*> formats;
+    static constexpr int NoFormatYet = -1000;
+    std::vector<char> cover;      // the ranges that span the row being written
+    std::vector<char> rowCover;   // ... and those of the row rowStyles were made for
+    std::vector<Style> rowStyles; // by column - 1
+    std::vector<std::pair<int, lxw_format*>> columnFormats; // last number format of the column, its format
     int pendingRow = 0;           // the row whose cells are gathered; rows above it are in the file
     std::vector<Pending> pending; // its cells, by column - 1
     int lastRangeColumn = 0;

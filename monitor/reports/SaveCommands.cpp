@@ -6,6 +6,7 @@
 #include "monitor/export/ExportFiles.h"
 #include "monitor/export/PictureExport.h"
 #include "monitor/export/PrintLayout.h"
+#include "monitor/export/Statistics.h"
 #include "monitor/export/TextExport.h"
 #include "monitor/export/WorkbookLayouts.h"
 #include "monitor/reports/statistic.h"
@@ -13,6 +14,8 @@
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/FormatSettings.h"
+#include "platform/StringGrid.h"
+#include <QComboBox>
 #include <QFileInfo>
 #include <QPrinter>
 #include <QPushButton>
@@ -83,6 +86,19 @@ void TFormMain::SaveTableToExcel(const QString& path)
         ShowError(this, error);
 }
 
+void TFormMain::SaveStatisticToExcel(const QString& chosenName)
+{
+    const SaveTarget target = ChooseStatisticTarget(chosenName);
+    if (!target.refusal.isEmpty()) {
+        Dialogs::ShowMessage(target.refusal);
+        return;
+    }
+    const QString error =
+        SaveStatisticWorkbook(target.path, RecomputeStatistics(), FormatSettings::Current());
+    if (!error.isEmpty())
+        ShowError(this, error);
+}
+
 void TFormMain::TimerSaveXLSTimer()
 {
     // The count runs over the whole run, as it always did: once past 30, every later wait ends at its
@@ -111,16 +127,24 @@ void TFormMain::N15Click()
 {
     if (!Dialogs::PrinterSetup(this, Printer()))
         return;
-    const QStringList foot = PrintFootLines(ShownTableExport().statistics);
+    const QStringList foot = PrintFootLines(RecomputeStatistics());
     if (const QString error = PrintChart(*Chart, Printer(), foot); !error.isEmpty())
         ShowError(this, error);
+}
+
+std::vector<StatisticLine> TFormMain::RecomputeStatistics()
+{
+    FormStatistic->ComputeStatistics();
+    return ComputeStatisticLines(*StringGridFiltr, StringGrid->RowCount(),
+                                 ComboBoxSourceData->currentIndex() == 0, !InstrumentWithoutPressure(),
+                                 tableMmHg);
 }
 
 TableExport TFormMain::ShownTableExport()
 {
     TableExport data;
     data.table = StringGridFiltr;
-    FormStatistic->ComputeStatistics();
+    data.statistics = RecomputeStatistics();
     data.withPressure = !InstrumentWithoutPressure();
     data.pressureMmHg = tableMmHg;
     data.deviceText = DeviceText(selSeries, selNumber);

@@ -39,12 +39,6 @@ TEST(ExportNames, DefaultSaveNameNamesTheSelectedInstrumentAndTheMoment)
               QStringLiteral("#140_35 12-13-26 2-05-33 PM"));
 }
 
-TEST(ExportNames, DefaultStatisticName)
-{
-    EXPECT_EQ(DefaultStatisticName(moment.date(), Russian()), QStringLiteral("0 13.12.2026s.xlsx"));
-    EXPECT_EQ(DefaultStatisticName(moment.date(), American()), QStringLiteral("0 12-13-26s.xlsx"));
-}
-
 TEST(ExportNames, DeviceText)
 {
     EXPECT_EQ(DeviceText(140, QStringLiteral("35")), QStringLiteral("140 35"));
