@@ -130,10 +130,30 @@ private slots:
         Dialogs::SetNextFileName(std::nullopt);
         FormMain->N8->trigger();
         QCOMPARE(Dialogs::LastSuggestedFileName(), QString("#28_7 6-15-25 12-00-00 PM"));
+        // The exported files name the same instrument.
+        Save(forms.File("t"), 4);
+        QVERIFY(Bytes(forms.File("t.csv"))
+                    .startsWith(Cp1251::FromUnicode(";6/15/25;12:00:00 PM;;;№ прибора: 28 7\r\n")));
         selSeries = 0;
         selNumber.clear();
         deviceSeries[0] = 0;
         deviceNumbers[0].clear();
+    }
+
+    void afterTheSwitchToMmHgNoFileSaysKPa()
+    {
+        MonitorForms forms;
+        ShowRows(forms, 3);
+        FormMain->tableMmHg = true; // as the appearance window leaves it after converting the tables
+        Save(forms.File("t"), 4);
+        Save(forms.File("w"), 3);
+        const QString text = Cp1251::ToUnicode(Bytes(forms.File("t.csv")));
+        QVERIFY(text.contains(";Давление, мм рт. ст.;"));
+        QVERIFY(text.contains(";Максимальное давление, мм рт. ст.;;;;"));
+        QVERIFY(!text.contains("кПа"));
+        const ExportTest::Sheet sheet(forms.File("w.xlsx"));
+        QCOMPARE(sheet.Text("F16"), QString("Давление, мм рт. ст."));
+        QCOMPARE(sheet.Text("A12"), QString("Максимальное давление, мм рт. ст."));
     }
 
     void aFailureAfterTheDialogIsReportedWithThePath_data() { savesWhereTheUserChose_data(); }
