@@ -1,5 +1,6 @@
 #include "ExportBench.h"
 #include "monitor/core/main.h"
+#include "monitor/reports/SaveCommands.h"
 #include "platform/Dialogs.h"
 #include <QAction>
 #include <QElapsedTimer>
@@ -67,7 +68,8 @@ bool RunExportOptions(const QStringList& args)
                 FormMain->N8->trigger();
             });
         } else if (option == "--save-statistics") {
-            ok &= Timed("save statistics", path, [&] { FormMain->SaveStatisticToExcel(path); });
+            ok &=
+                Timed("save statistics", path, [&] { SaveCommands::SaveStatisticToExcel(*FormMain, path); });
         } else if (option == "--print-pdf" || option == "--print-statistics-pdf") {
             const bool statistics = option == "--print-statistics-pdf";
             ok &= Timed(statistics ? "print chart + statistics" : "print chart", path, [&] {

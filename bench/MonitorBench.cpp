@@ -4,6 +4,7 @@
 //   monitor-bench --make-log FILE [RECORDS]         write a log of RECORDS records (524,288 by default)
 #include "ExportBench.h"
 #include "platform/Application.h"
+#include "monitor/MonitorForms.h"
 #include "monitor/core/BlocksData.h"
 #include "platform/Chart.h"
 #include "platform/Dialogs.h"

@@ -117,6 +117,18 @@ void ShowMessage(const QString& text)
     QMessageBox::information(QApplication::activeWindow(), QApplication::applicationName(), text);
 }
 
+void Notice(QWidget* parent, const QString& text, const QString& caption, int icon)
+{
+    if (Seam().on) {
+        Record(text, caption);
+        return;
+    }
+    auto* box = new QMessageBox(QtIcon(icon), caption, text, QMessageBox::Ok, parent);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setModal(false);
+    box->show();
+}
+
 std::optional<QString> GetOpenFileName(QWidget* parent, const QString& filter, const QString& dir)
 {
     if (Seam().on)

@@ -15,8 +15,11 @@ enum Buttons { Ok = 0x0, OkCancel = 0x1, YesNo = 0x4 };
 enum Icon { NoIcon = 0x0, Error = 0x10, Question = 0x20, Warning = 0x30, Information = 0x40 };
 enum Answer { IdOk = 1, IdCancel = 2, IdYes = 6, IdNo = 7 };
 
-int MessageBox(QWidget* parent, const QString& text, const QString& caption, int buttons = Ok, int icon = NoIcon);
+int MessageBox(QWidget* parent, const QString& text, const QString& caption, int buttons = Ok,
+               int icon = NoIcon);
 void ShowMessage(const QString& text);
+// A message that does not wait for the user: the window behind it keeps working.
+void Notice(QWidget* parent, const QString& text, const QString& caption, int icon = NoIcon);
 
 // Empty result: the user cancelled.
 std::optional<QString> GetOpenFileName(QWidget* parent, const QString& filter, const QString& dir = {});
@@ -34,12 +37,12 @@ bool PrinterSetup(QWidget* parent, QPrinter& printer);
 // next queued answer (IdOk / IdYes when the queue is empty), file dialogs take the next queued name.
 void SetTestMode(bool on);
 void SetNextAnswer(int answer);
-void SetNextFileName(std::optional<QString> name);   // nullopt: the user cancels
-void SetNextFilterIndex(int index);                   // the save dialog's choice; none queued keeps it
+void SetNextFileName(std::optional<QString> name);     // nullopt: the user cancels
+void SetNextFilterIndex(int index);                    // the save dialog's choice; none queued keeps it
 void SetNextPrintFile(std::optional<QString> pdfPath); // a PDF printer writing pdfPath; nullopt: cancels
 void SetNextColor(std::optional<QColor> color);
 void SetNextFont(std::optional<QFont> font);
-QStringList ShownMessages();                          // "caption: text" or "text", in order
-QString LastSuggestedFileName();                      // what the last save dialog offered
+QStringList ShownMessages();     // "caption: text" or "text", in order
+QString LastSuggestedFileName(); // what the last save dialog offered
 void ClearShownMessages();
-}
+} // namespace Dialogs

@@ -40,9 +40,6 @@ QString MainCaption()
 namespace {
 QString settingsPathOverride;
 constexpr int ColumnCount = 9;
-constexpr int ServiceKeyPanel = 15;
-constexpr int ServiceKeyPages = 14;
-constexpr int ServiceKeyRegistrar = 13;
 
 QPlainTextEdit* NewMemo(QWidget* parent)
 {
@@ -77,6 +74,7 @@ QString TFormMain::SettingsPath()
 TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent)
 {
     FormMain = this;
+    mainWindowLink = this;
     setObjectName(QStringLiteral("FormMain"));
     setStyleSheet(QStringLiteral("QMainWindow { background: white; }"));
     setCentralWidget(new QWidget(this));
@@ -118,6 +116,8 @@ TFormMain::~TFormMain()
 {
     if (FormMain == this)
         FormMain = nullptr;
+    if (mainWindowLink == this)
+        mainWindowLink = nullptr;
 }
 
 void TFormMain::BuildTopBar()
@@ -134,7 +134,7 @@ void TFormMain::BuildTopBar()
     LabelSourceData = new QLabel(QStringLiteral("Источник данных:"), PanelMainMenu);
     ComboBoxSourceData = new QComboBox(PanelMainMenu);
     ComboBoxSourceData->addItems({QStringLiteral("Память прибора"), QStringLiteral("Текущие измерения")});
-    ButtonRead = new QPushButton(QStringLiteral("Прочитать"), PanelMainMenu);
+    ButtonRead = new QPushButton(MainTexts::Read(), PanelMainMenu);
     LabelInterval = new QLabel(QStringLiteral("Интервал:"), PanelMainMenu);
     ComboBoxInterval = new QComboBox(PanelMainMenu);
     ComboBoxInterval->addItems(MainRules::PollingIntervalTexts());
@@ -308,9 +308,9 @@ void TFormMain::FormCreate()
     setWindowTitle(MainCaption());
 
     const auto modifiers = Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier;
-    HotKeys->Register(ServiceKeyPanel, modifiers, Qt::Key_F12);
-    HotKeys->Register(ServiceKeyPages, modifiers, Qt::Key_F11);
-    HotKeys->Register(ServiceKeyRegistrar, modifiers, Qt::Key_F10);
+    HotKeys->Register(MainTexts::HotKeyServicePanel, modifiers, Qt::Key_F12);
+    HotKeys->Register(MainTexts::HotKeyServicePages, modifiers, Qt::Key_F11);
+    HotKeys->Register(MainTexts::HotKeyRegistrar, modifiers, Qt::Key_F10);
 
     SeriesP->SetTitle(ini.mmHg ? MainTexts::LegendPmmHg() : MainTexts::LegendPkPa());
     Chart->RightAxis().title.lines = QStringList{ini.graph.nOR};
@@ -336,7 +336,7 @@ void TFormMain::FormCreate()
 
     ComboBoxSourceData->setCurrentIndex(ini.startMode);
     const bool current = ini.startMode == 1;
-    ButtonRead->setText(current ? QStringLiteral("Старт") : QStringLiteral("Прочитать"));
+    ButtonRead->setText(current ? MainTexts::Start() : MainTexts::Read());
     LabelInterval->setVisible(current);
     ComboBoxInterval->setVisible(current);
     ComboBoxInterval->setCurrentIndex(ini.IntervalReq);

@@ -1,8 +1,6 @@
-// "Сохранить", "Печать графика" and "Печать графика + статистика" of the main window's menu, and the
-// wait notice of the workbook: they ask for a name or a printer, call the writers of monitor/export
-// and show what went wrong.
+#include "monitor/reports/SaveCommands.h"
+#include "monitor/core/DeviceLink.h"
 #include "monitor/core/main.h"
-#include "monitor/device/setting.h"
 #include "monitor/export/ExportFiles.h"
 #include "monitor/export/PictureExport.h"
 #include "monitor/export/PrintLayout.h"
@@ -16,38 +14,57 @@
 #include "platform/FormatSettings.h"
 #include "platform/StringGrid.h"
 #include <QComboBox>
-#include <QFileInfo>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTimer>
 
-QString xlsxFileName;
-int xlsxTicks = 0;
-
 namespace {
-// Ticks of the workbook wait after which the notice goes, whether the file came or not.
-constexpr int WaitTicks = 30;
-
 void ShowError(QWidget* parent, const QString& text)
 {
     Dialogs::MessageBox(parent, text, QStringLiteral("Ошибка"), Dialogs::Ok, Dialogs::Error);
 }
-} // namespace
 
-QPrinter& TFormMain::Printer()
+std::uint16_t SelectedSeries()
 {
-    if (!printer)
-        printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    return *printer;
+    return deviceLink ? deviceLink->SelectedSeries() : 0;
 }
 
-void TFormMain::N8Click()
+QString SelectedNumber()
 {
-    const QString name = DefaultSaveName(selSeries, selNumber, Clock::Now(), FormatSettings::Current());
-    const auto chosen = Dialogs::GetSaveFileName(this, SaveDialogFilter(), name, saveFilterIndex);
+    return deviceLink ? deviceLink->SelectedNumber() : QString();
+}
+
+// The statistics of the shown rows, recomputed as the statistics window computes them.
+std::vector<StatisticLine> RecomputeStatistics(TFormMain& window)
+{
+    FormStatistic->ComputeStatistics();
+    return ComputeStatisticLines(*window.StringGridFiltr, window.StringGrid->RowCount(),
+                                 window.ComboBoxSourceData->currentIndex() == 0,
+                                 !window.InstrumentWithoutPressure(), window.tableMmHg);
+}
+
+TableExport ShownTable(TFormMain& window)
+{
+    TableExport data;
+    data.table = window.StringGridFiltr;
+    data.statistics = RecomputeStatistics(window);
+    data.withPressure = !window.InstrumentWithoutPressure();
+    data.pressureMmHg = window.tableMmHg;
+    data.deviceText = DeviceText(SelectedSeries(), SelectedNumber());
+    data.madeAt = Clock::Now();
+    return data;
+}
+} // namespace
+
+namespace SaveCommands {
+void Save(TFormMain& window)
+{
+    const QString name =
+        DefaultSaveName(SelectedSeries(), SelectedNumber(), Clock::Now(), FormatSettings::Current());
+    const auto chosen = Dialogs::GetSaveFileName(&window, SaveDialogFilter(), name, window.saveFilterIndex);
     if (!chosen)
         return;
-    const SaveTarget target = ChooseSaveTarget(*chosen, saveFilterIndex);
+    const SaveTarget target = ChooseSaveTarget(*chosen, window.saveFilterIndex);
     if (!target.refusal.isEmpty()) {
         Dialogs::ShowMessage(target.refusal);
         return;
@@ -56,37 +73,46 @@ void TFormMain::N8Click()
     switch (target.format) {
     case SaveFormat::Bitmap:
     case SaveFormat::Jpeg:
-        error = WriteFile(target.path, [this, &target](QIODevice& out) {
-            const QImage picture = Chart->ToImage(Chart->size());
+        error = WriteFile(target.path, [&window, &target](QIODevice& out) {
+            const QImage picture = window.Chart->ToImage(window.Chart->size());
             return target.format == SaveFormat::Jpeg ? WriteJpeg(out, picture) : WriteBitmap(out, picture);
         });
         break;
     case SaveFormat::Workbook:
         xlsxFileName = target.path;
-        ButtonSaveXLS->show();
-        ButtonSaveXLS->raise();
-        ButtonSaveXLS->repaint();
-        TimerSaveXLS->start();
-        SaveTableToExcel(target.path);
+        window.ButtonSaveXLS->show();
+        window.ButtonSaveXLS->raise();
+        window.ButtonSaveXLS->repaint();
+        window.TimerSaveXLS->start();
+        SaveTableToExcel(window, target.path);
         return;
     case SaveFormat::Text:
-        error = WriteFile(target.path, [this](QIODevice& out) {
-            return WriteTextExport(out, ShownTableExport(), FormatSettings::Current());
+        error = WriteFile(target.path, [&window](QIODevice& out) {
+            return WriteTextExport(out, ShownTable(window), FormatSettings::Current());
         });
         break;
     }
     if (!error.isEmpty())
-        ShowError(this, error);
+        ShowError(&window, error);
 }
 
-void TFormMain::SaveTableToExcel(const QString& path)
+void Print(TFormMain& window, bool withStatistics)
 {
-    if (const QString error = SaveTableWorkbook(path, ShownTableExport(), FormatSettings::Current());
-        !error.isEmpty())
-        ShowError(this, error);
+    if (!Dialogs::PrinterSetup(&window, window.Printer()))
+        return;
+    const QStringList foot = withStatistics ? PrintFootLines(RecomputeStatistics(window)) : QStringList();
+    if (const QString error = PrintChart(*window.Chart, window.Printer(), foot); !error.isEmpty())
+        ShowError(&window, error);
 }
 
-void TFormMain::SaveStatisticToExcel(const QString& chosenName)
+void SaveTableToExcel(TFormMain& window, const QString& path)
+{
+    if (const QString error = SaveTableWorkbook(path, ShownTable(window), FormatSettings::Current());
+        !error.isEmpty())
+        ShowError(&window, error);
+}
+
+void SaveStatisticToExcel(TFormMain& window, const QString& chosenName)
 {
     const SaveTarget target = ChooseStatisticTarget(chosenName);
     if (!target.refusal.isEmpty()) {
@@ -94,60 +120,8 @@ void TFormMain::SaveStatisticToExcel(const QString& chosenName)
         return;
     }
     const QString error =
-        SaveStatisticWorkbook(target.path, RecomputeStatistics(), FormatSettings::Current());
+        SaveStatisticWorkbook(target.path, RecomputeStatistics(window), FormatSettings::Current());
     if (!error.isEmpty())
-        ShowError(this, error);
+        ShowError(&window, error);
 }
-
-void TFormMain::TimerSaveXLSTimer()
-{
-    // The count runs over the whole run, as it always did: once past 30, every later wait ends at its
-    // first tick.
-    if (QFileInfo::exists(xlsxFileName)) {
-        TimerSaveXLS->stop();
-        ButtonSaveXLS->hide();
-    }
-    if (xlsxTicks > WaitTicks) {
-        TimerSaveXLS->stop();
-        ButtonSaveXLS->hide();
-    } else {
-        ++xlsxTicks;
-    }
-}
-
-void TFormMain::N7Click()
-{
-    if (!Dialogs::PrinterSetup(this, Printer()))
-        return;
-    if (const QString error = PrintChart(*Chart, Printer()); !error.isEmpty())
-        ShowError(this, error);
-}
-
-void TFormMain::N15Click()
-{
-    if (!Dialogs::PrinterSetup(this, Printer()))
-        return;
-    const QStringList foot = PrintFootLines(RecomputeStatistics());
-    if (const QString error = PrintChart(*Chart, Printer(), foot); !error.isEmpty())
-        ShowError(this, error);
-}
-
-std::vector<StatisticLine> TFormMain::RecomputeStatistics()
-{
-    FormStatistic->ComputeStatistics();
-    return ComputeStatisticLines(*StringGridFiltr, StringGrid->RowCount(),
-                                 ComboBoxSourceData->currentIndex() == 0, !InstrumentWithoutPressure(),
-                                 tableMmHg);
-}
-
-TableExport TFormMain::ShownTableExport()
-{
-    TableExport data;
-    data.table = StringGridFiltr;
-    data.statistics = RecomputeStatistics();
-    data.withPressure = !InstrumentWithoutPressure();
-    data.pressureMmHg = tableMmHg;
-    data.deviceText = DeviceText(selSeries, selNumber);
-    data.madeAt = Clock::Now();
-    return data;
-}
+} // namespace SaveCommands

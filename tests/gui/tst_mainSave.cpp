@@ -123,10 +123,10 @@ private slots:
         MonitorForms forms;
         ShowRows(forms, 3);
         FormatSettings::Set(QLocale(QLocale::English, QLocale::UnitedStates));
-        deviceSeries[0] = 261;
-        deviceNumbers[0] = "1";
-        selSeries = 28;
-        selNumber = "7";
+        // Entry 0 of the table is another instrument than the one selected.
+        devices.Adopt({FoundDevice{InvalidHandle, 261, QStringLiteral("1"), {}},
+                       FoundDevice{InvalidHandle, 28, QStringLiteral("7"), {}}});
+        devices.Select(1);
         Dialogs::SetNextFileName(std::nullopt);
         FormMain->N8->trigger();
         QCOMPARE(Dialogs::LastSuggestedFileName(), QString("#28_7 6-15-25 12-00-00 PM"));
@@ -134,10 +134,7 @@ private slots:
         Save(forms.File("t"), 4);
         QVERIFY(Bytes(forms.File("t.csv"))
                     .startsWith(Cp1251::FromUnicode(";6/15/25;12:00:00 PM;;;№ прибора: 28 7\r\n")));
-        selSeries = 0;
-        selNumber.clear();
-        deviceSeries[0] = 0;
-        deviceNumbers[0].clear();
+        devices.Adopt({});
     }
 
     void afterTheSwitchToMmHgNoFileSaysKPa()

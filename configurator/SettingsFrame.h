@@ -1,0 +1,76 @@
+#pragma once
+// The frame of every settings window: its own instrument handle and report buffer, its message list,
+// greying its controls during device work, and the operations all of them run on the instrument.
+// A failed exchange always ends in a line of the window's list, never in a success text.
+#include "configurator/HeldHandle.h"
+#include "protocol/HidReport.h"
+#include <QDialog>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
+
+class QGroupBox;
+class QLineEdit;
+class QListWidget;
+class QVBoxLayout;
+
+using ParamWrites = std::vector<std::pair<std::uint16_t, std::int32_t>>;
+
+class TSettingsForm : public QDialog
+{
+    Q_OBJECT
+public:
+    // The instrument this window talks to, handed over by the main window; the window holds it open.
+    HeldHandle hDevice;
+    void SetDevice(DeviceHandle handle) { hDevice = handle; }
+
+    sHidReport hidReport{};
+    std::uint16_t msgCount = 0;
+    QGroupBox* GroupBox1 = nullptr;
+    QListWidget* ListBox1 = nullptr;
+
+    void AddLogMessage(const QString& text);
+    virtual void EnableControls() = 0;
+    virtual void DisableControls() = 0;
+    // An operation runs: the controls are greyed and the window stays open.
+    bool Busy() const { return busy; }
+    void reject() override; // Escape: ignored while busy, as the close button is
+
+    // One exchange of hidReport with the instrument; a failure is logged.
+    bool ExchangeReport();
+    // Command 5 and the value of its reply; nullopt after a logged failure.
+    std::optional<std::int32_t> ReadParam(std::uint16_t number);
+    // Two replies to the same request must agree, at most 12 tries; a failed exchange counts as a
+    // differing reply. Failure shows the error box and logs why.
+    std::optional<std::int32_t> ReadParamVerified(std::uint16_t number);
+    // A write session with the parameters in order (then command 10 when asked); a failure is logged.
+    bool WriteParams(const ParamWrites& params, bool applyNetwork = false);
+    // Waits with the event loop running, so the main window's scan goes on meanwhile.
+    void DelayMs(int ms);
+
+    // Texts of the frame, one place each.
+    static QString VerifiedReadBoxText();
+    static QString VerifiedReadBoxCaption();
+
+protected:
+    TSettingsForm(QWidget* parent, const char* objectName, const QString& caption,
+                  const QString& messagesCaption = QStringLiteral(" Сообщения "));
+
+    // Where the window lays out its controls, above the message list.
+    QVBoxLayout* Body() const { return body; }
+    // The operation pattern: controls greyed, `work` run (it logs its own failures and its success),
+    // controls restored, whatever `work` threw.
+    void RunOperation(const std::function<void()>& work);
+    void InstallSignedDecimalKeyFilter(QLineEdit* edit);
+
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QString ExchangeFailureText() const;
+
+    QVBoxLayout* body = nullptr;
+    bool busy = false;
+};

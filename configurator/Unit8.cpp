@@ -1,0 +1,81 @@
+#include "configurator/Unit8.h"
+
+#include "configurator/EraseSequence.h"
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+TForm8Memory::TForm8Memory(QWidget* parent)
+    : TSettingsForm(parent, "Form8Memory", QStringLiteral("Стирание памяти"))
+{
+    ButtonLogMemErase = new QPushButton(QStringLiteral("Стереть память"), this);
+    ButtonLogMemErase->setObjectName(QStringLiteral("ButtonLogMemErase"));
+    PanelLoad = new QLabel(QStringLiteral("Ждите ..."), this);
+    PanelLoad->setObjectName(QStringLiteral("PanelLoad"));
+    PanelLoad->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    QFont bold = PanelLoad->font();
+    bold.setBold(true);
+    PanelLoad->setFont(bold);
+    PanelLoad->setAlignment(Qt::AlignCenter);
+    PanelLoad->setMinimumHeight(ButtonLogMemErase->sizeHint().height());
+    // The panel takes the button's room while it shows, so the window keeps its size.
+    auto* stack = new QVBoxLayout;
+    stack->addWidget(ButtonLogMemErase);
+    stack->addWidget(PanelLoad);
+    Body()->addLayout(stack);
+    PanelLoad->hide();
+    QSizePolicy keepRoom = PanelLoad->sizePolicy();
+    keepRoom.setRetainSizeWhenHidden(true);
+    PanelLoad->setSizePolicy(keepRoom);
+
+    TimerLoad = new QTimer(this);
+    TimerLoad->setInterval(EraseFirstIntervalMs);
+    connect(TimerLoad, &QTimer::timeout, this, &TForm8Memory::TimerLoadTimer);
+    connect(ButtonLogMemErase, &QPushButton::clicked, this, &TForm8Memory::ButtonLogMemEraseClick);
+}
+
+void TForm8Memory::ButtonLogMemEraseClick()
+{
+    TimerLoad->start();
+}
+
+void TForm8Memory::EndErase()
+{
+    TimerLoad->stop();
+    PanelLoad->hide();
+    EnableControls();
+    eraseTicks = 0;
+}
+
+void TForm8Memory::TimerLoadTimer()
+{
+    switch (EraseActionAt(++eraseTicks)) {
+    case EraseAction::Begin:
+        PanelLoad->show();
+        DisableControls();
+        break;
+    case EraseAction::Send:
+        TimerLoad->setInterval(EraseWaitIntervalMs);
+        BuildEraseLogReport(hidReport);
+        if (!ExchangeReport())
+            EndErase(); // the failure is logged; waiting on would only end in a false success
+        break;
+    case EraseAction::Wait:
+        break;
+    case EraseAction::Finish:
+        EndErase();
+        AddLogMessage(QStringLiteral("Стирание памяти успешно выполнено"));
+        break;
+    }
+}
+
+void TForm8Memory::EnableControls()
+{
+    ButtonLogMemErase->setEnabled(true);
+}
+
+void TForm8Memory::DisableControls()
+{
+    ButtonLogMemErase->setEnabled(false);
+}

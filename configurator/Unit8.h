@@ -1,0 +1,28 @@
+#pragma once
+// "Стирание памяти": erases the instrument's log memory, then waits the time the instrument needs.
+#include "configurator/SettingsFrame.h"
+
+class QLabel;
+class QPushButton;
+class QTimer;
+
+class TForm8Memory : public TSettingsForm
+{
+    Q_OBJECT
+public:
+    explicit TForm8Memory(QWidget* parent = nullptr);
+
+    QPushButton* ButtonLogMemErase = nullptr;
+    QLabel* PanelLoad = nullptr;
+    QTimer* TimerLoad = nullptr;
+    int eraseTicks = 0;
+
+    void ButtonLogMemEraseClick();
+    void TimerLoadTimer();
+
+    void EnableControls() override;
+    void DisableControls() override;
+
+private:
+    void EndErase();
+};
