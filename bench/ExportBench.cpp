@@ -1,6 +1,6 @@
 #include "ExportBench.h"
 #include "monitor/core/main.h"
-#include "monitor/reports/SaveCommands.h"
+#include "monitor/reports/statistic.h"
 #include "platform/Dialogs.h"
 #include <QAction>
 #include <QElapsedTimer>
@@ -68,8 +68,10 @@ bool RunExportOptions(const QStringList& args)
                 FormMain->N8->trigger();
             });
         } else if (option == "--save-statistics") {
-            ok &=
-                Timed("save statistics", path, [&] { SaveCommands::SaveStatisticToExcel(*FormMain, path); });
+            ok &= Timed("save statistics", path, [&] {
+                Dialogs::SetNextFileName(path);
+                FormStatistic->Button1Click();
+            });
         } else if (option == "--print-pdf" || option == "--print-statistics-pdf") {
             const bool statistics = option == "--print-statistics-pdf";
             ok &= Timed(statistics ? "print chart + statistics" : "print chart", path, [&] {

@@ -1,9 +1,9 @@
 #include "platform/Dialogs.h"
 
+#include "platform/FontDialog.h"
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
-#include <QFontDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -18,9 +18,9 @@ struct TestSeam
     std::deque<int> filterIndexes;
     std::deque<std::optional<QString>> printFiles;
     std::deque<std::optional<QColor>> colors;
-    std::deque<std::optional<QFont>> fonts;
+    std::deque<std::optional<Dialogs::FontChoice>> fonts;
     QStringList shown;
-    QString suggested;
+    Dialogs::SaveRequest lastSave;
 };
 
 TestSeam& Seam()
@@ -147,7 +147,7 @@ std::optional<QString> GetSaveFileName(QWidget* parent, const QString& filter, c
                                        int& filterIndex)
 {
     if (Seam().on) {
-        Seam().suggested = suggestedName;
+        Seam().lastSave = {filter, suggestedName};
         if (!Seam().filterIndexes.empty()) {
             filterIndex = Seam().filterIndexes.front();
             Seam().filterIndexes.pop_front();
@@ -172,13 +172,14 @@ std::optional<QColor> ChooseColor(QWidget* parent, const QColor& initial)
     return color.isValid() ? std::optional<QColor>(color) : std::nullopt;
 }
 
-std::optional<QFont> ChooseFont(QWidget* parent, const QFont& initial)
+std::optional<FontChoice> ChooseFont(QWidget* parent, const FontChoice& initial)
 {
     if (Seam().on)
         return TakeNext(Seam().fonts);
-    bool ok = false;
-    const QFont font = QFontDialog::getFont(&ok, initial, parent);
-    return ok ? std::optional<QFont>(font) : std::nullopt;
+    FontDialog dialog(parent, initial.font, initial.color);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return FontChoice{dialog.SelectedFont(), dialog.SelectedColor()};
 }
 
 bool PrinterSetup(QWidget* parent, QPrinter& printer)
@@ -226,9 +227,9 @@ void SetNextColor(std::optional<QColor> color)
     Seam().colors.push_back(std::move(color));
 }
 
-void SetNextFont(std::optional<QFont> font)
+void SetNextFont(std::optional<FontChoice> choice)
 {
-    Seam().fonts.push_back(std::move(font));
+    Seam().fonts.push_back(std::move(choice));
 }
 
 QStringList ShownMessages()
@@ -236,14 +237,14 @@ QStringList ShownMessages()
     return Seam().shown;
 }
 
-QString LastSuggestedFileName()
-{
-    return Seam().suggested;
-}
-
 void ClearShownMessages()
 {
     Seam().shown.clear();
+}
+
+SaveRequest LastSaveRequest()
+{
+    return Seam().lastSave;
 }
 
 } // namespace Dialogs

@@ -28,7 +28,13 @@ std::optional<QString> GetSaveFileName(QWidget* parent, const QString& filter, c
 std::optional<QString> GetSaveFileName(QWidget* parent, const QString& filter, const QString& suggestedName,
                                        int& filterIndex);
 std::optional<QColor> ChooseColor(QWidget* parent, const QColor& initial);
-std::optional<QFont> ChooseFont(QWidget* parent, const QFont& initial);
+// A font together with the colour of its text.
+struct FontChoice
+{
+    QFont font;
+    QColor color;
+};
+std::optional<FontChoice> ChooseFont(QWidget* parent, const FontChoice& initial);
 // The printer set-up: false when the user cancelled; otherwise `printer` carries the choice.
 bool PrinterSetup(QWidget* parent, QPrinter& printer);
 
@@ -41,8 +47,14 @@ void SetNextFileName(std::optional<QString> name);     // nullopt: the user canc
 void SetNextFilterIndex(int index);                    // the save dialog's choice; none queued keeps it
 void SetNextPrintFile(std::optional<QString> pdfPath); // a PDF printer writing pdfPath; nullopt: cancels
 void SetNextColor(std::optional<QColor> color);
-void SetNextFont(std::optional<QFont> font);
-QStringList ShownMessages();     // "caption: text" or "text", in order
-QString LastSuggestedFileName(); // what the last save dialog offered
+void SetNextFont(std::optional<FontChoice> choice);
+QStringList ShownMessages();                          // "caption: text" or "text", in order
 void ClearShownMessages();
-} // namespace Dialogs
+// The filter and the suggested name of the last save dialog.
+struct SaveRequest
+{
+    QString filter;
+    QString suggestedName;
+};
+SaveRequest LastSaveRequest();
+}

@@ -4,7 +4,6 @@
 #include "monitor/export/ExportFiles.h"
 #include "monitor/export/PictureExport.h"
 #include "monitor/export/PrintLayout.h"
-#include "monitor/export/Statistics.h"
 #include "monitor/export/TextExport.h"
 #include "monitor/export/WorkbookLayouts.h"
 #include "monitor/reports/statistic.h"
@@ -12,8 +11,6 @@
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/FormatSettings.h"
-#include "platform/StringGrid.h"
-#include <QComboBox>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTimer>
@@ -34,20 +31,18 @@ QString SelectedNumber()
     return deviceLink ? deviceLink->SelectedNumber() : QString();
 }
 
-// The statistics of the shown rows, recomputed as the statistics window computes them.
-std::vector<StatisticLine> RecomputeStatistics(TFormMain& window)
+// The statistics window recomputes its values, and the exports take them from it.
+std::vector<StatisticLine> RecomputeStatistics()
 {
     FormStatistic->ComputeStatistics();
-    return ComputeStatisticLines(*window.StringGridFiltr, window.StringGrid->RowCount(),
-                                 window.ComboBoxSourceData->currentIndex() == 0,
-                                 !window.InstrumentWithoutPressure(), window.tableMmHg);
+    return FormStatistic->Lines();
 }
 
 TableExport ShownTable(TFormMain& window)
 {
     TableExport data;
     data.table = window.StringGridFiltr;
-    data.statistics = RecomputeStatistics(window);
+    data.statistics = RecomputeStatistics();
     data.withPressure = !window.InstrumentWithoutPressure();
     data.pressureMmHg = window.tableMmHg;
     data.deviceText = DeviceText(SelectedSeries(), SelectedNumber());
@@ -100,7 +95,7 @@ void Print(TFormMain& window, bool withStatistics)
 {
     if (!Dialogs::PrinterSetup(&window, window.Printer()))
         return;
-    const QStringList foot = withStatistics ? PrintFootLines(RecomputeStatistics(window)) : QStringList();
+    const QStringList foot = withStatistics ? PrintFootLines(RecomputeStatistics()) : QStringList();
     if (const QString error = PrintChart(*window.Chart, window.Printer(), foot); !error.isEmpty())
         ShowError(&window, error);
 }
@@ -120,7 +115,7 @@ void SaveStatisticToExcel(TFormMain& window, const QString& chosenName)
         return;
     }
     const QString error =
-        SaveStatisticWorkbook(target.path, RecomputeStatistics(window), FormatSettings::Current());
+        SaveStatisticWorkbook(target.path, RecomputeStatistics(), FormatSettings::Current());
     if (!error.isEmpty())
         ShowError(&window, error);
 }

@@ -3,6 +3,7 @@
 #include "ExportTestSupport.h"
 #include "GuiTestSupport.h"
 #include "monitor/device/setting.h"
+#include "monitor/reports/statistic.h"
 #include "platform/Chart.h"
 #include "platform/Cp1251.h"
 #include "platform/StringGrid.h"
@@ -129,7 +130,7 @@ private slots:
         devices.Select(1);
         Dialogs::SetNextFileName(std::nullopt);
         FormMain->N8->trigger();
-        QCOMPARE(Dialogs::LastSuggestedFileName(), QString("#28_7 6-15-25 12-00-00 PM"));
+        QCOMPARE(Dialogs::LastSaveRequest().suggestedName, QString("#28_7 6-15-25 12-00-00 PM"));
         // The exported files name the same instrument.
         Save(forms.File("t"), 4);
         QVERIFY(Bytes(forms.File("t.csv"))
@@ -228,6 +229,33 @@ private slots:
         Dialogs::SetNextPrintFile(std::nullopt); // cancelled: nothing at all
         FormMain->N15->trigger();
         QCOMPARE(Dialogs::ShownMessages().size(), qsizetype(1));
+    }
+
+    void statisticsWindowSavesItsWorkbook()
+    {
+        MonitorForms forms;
+        ShowRows(forms, 3);
+        Dialogs::SetNextFileName(forms.File("s")); // the extension is added once
+        FormStatistic->Button1->click();
+        QVERIFY(Dialogs::ShownMessages().isEmpty());
+        const ExportTest::Sheet sheet(forms.File("s.xlsx"));
+        QCOMPARE(sheet.Text("A1"), QString("Начало измерений"));
+        QCOMPARE(sheet.Text("B1"), FormStatistic->Lines()[0].value);
+        QCOMPARE(sheet.Text("B3"), QString("3"));
+
+        // The dialog asked about "s" alone; "s.xlsx" exists now and is left as it is.
+        const QByteArray before = Bytes(forms.File("s.xlsx"));
+        Dialogs::SetNextFileName(forms.File("s"));
+        FormStatistic->Button1->click();
+        QCOMPARE(Dialogs::ShownMessages(), QStringList{"Файл с таким именем уже существует!"});
+        QCOMPARE(Bytes(forms.File("s.xlsx")), before);
+
+        // A failed save says why, with the path; never a reminder to save by hand.
+        Dialogs::ClearShownMessages();
+        Dialogs::SetNextFileName(forms.File("missing/s.xlsx"));
+        FormStatistic->Button1->click();
+        QCOMPARE(Dialogs::ShownMessages().size(), qsizetype(1));
+        QVERIFY(Dialogs::ShownMessages()[0].contains(forms.File("missing/s.xlsx")));
     }
 
     void copyBeforeAnyRowWasClickedPutsAnEmptyText()
