@@ -68,7 +68,8 @@ bool RunExportOptions(const QStringList& args)
                 FormMain->N8->trigger();
             });
         } else if (option == "--save-statistics") {
-            ok &= Timed("save statistics", path, [&] {
+            const bool named = path.endsWith(".xlsx", Qt::CaseInsensitive);
+            ok &= Timed("save statistics", named ? path : path + ".xlsx", [&] {
                 Dialogs::SetNextFileName(path);
                 FormStatistic->Button1Click();
             });
