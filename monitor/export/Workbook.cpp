@@ -178,6 +178,8 @@ Workbook::Range& Workbook::Range::InteriorColorIndex(int colorIndex)
 
 Workbook::Range& Workbook::Range::HorizontalAlignment(int alignment)
 {
+    if (alignment != AlignCenter)
+        book.Fail(QStringLiteral("выравнивание %1 не поддерживается").arg(alignment));
     book.RangeAt(index).style.alignment = alignment;
     return *this;
 }
@@ -229,19 +231,8 @@ lxw_format* Workbook::FormatFor(const Style& style, int numberFormat)
         format_set_italic(f);
     if (style.colorIndex == HeaderColorIndex)
         format_set_bg_color(f, 0xFFFFCC);
-    switch (style.alignment) {
-    case 2:
-        format_set_align(f, LXW_ALIGN_LEFT);
-        break;
-    case AlignCenter:
+    if (style.alignment == AlignCenter)
         format_set_align(f, LXW_ALIGN_CENTER);
-        break;
-    case 4:
-        format_set_align(f, LXW_ALIGN_RIGHT);
-        break;
-    default:
-        break;
-    }
     const auto border = [](int lineStyle) {
         return uint8_t(lineStyle == LineContinuous ? LXW_BORDER_THIN : 0);
     };
