@@ -1,7 +1,11 @@
 # Our own targets build warning-free; third-party headers come in as system includes.
+# The fuzz tree is built by another compiler to find faults, not to judge warnings: the two GCC
+# trees hold the warning line, so there warnings stay warnings.
 function(zef_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror
-    -Wno-error=deprecated-declarations)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+  if(NOT ZEF_FUZZ)
+    target_compile_options(${target} PRIVATE -Werror -Wno-error=deprecated-declarations)
+  endif()
 endfunction()
 
 # Every layer globs its own sources so that adding a file needs no edit elsewhere.
