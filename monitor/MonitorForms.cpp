@@ -6,6 +6,7 @@
 #include "monitor/core/main.h"
 #include "monitor/device/Read.h"
 #include "monitor/device/setting.h"
+#include "monitor/reports/SaveCommands.h"
 #include "monitor/reports/filter.h"
 #include "monitor/reports/graphSet.h"
 #include "monitor/reports/statistic.h"
@@ -31,6 +32,8 @@ public:
     }
     void ToggleFilter() override { ToggleWindow(FormFilter); }
     void ToggleGraphSet() override { ToggleWindow(FormGraphSet); }
+    void Save() override { SaveCommands::Save(*FormMain); }
+    void Print(bool withStatistics) override { SaveCommands::Print(*FormMain, withStatistics); }
 };
 
 ReportWindows reportWindows;

@@ -6,6 +6,8 @@
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QTreeView>
 #include <deque>
 
@@ -15,6 +17,8 @@ struct TestSeam
     bool on = false;
     std::deque<int> answers;
     std::deque<std::optional<QString>> fileNames;
+    std::deque<int> filterIndexes;
+    std::deque<std::optional<QString>> printFiles;
     std::deque<std::optional<QColor>> colors;
     std::deque<std::optional<Dialogs::FontChoice>> fonts;
     QStringList shown;
@@ -57,10 +61,15 @@ QString QtFilter(const QString& filter)
 
 // Qt's own file dialog (where the desktop offers none) sizes its columns for English words: the
 // Russian type names and dates come out cut. Each column takes the room its contents need.
+// filterIndex (1-based, as the forms count) picks the filter shown first and returns the one chosen.
 std::optional<QString> RunFileDialog(QWidget* parent, QFileDialog::AcceptMode mode, const QString& start,
-                                     const QString& filter)
+                                     const QString& filter, int* filterIndex = nullptr)
 {
-    QFileDialog dialog(parent, {}, start, QtFilter(filter));
+    const QString qtFilter = QtFilter(filter);
+    const QStringList entries = qtFilter.split(QStringLiteral(";;"));
+    QFileDialog dialog(parent, {}, start, qtFilter);
+    if (filterIndex && *filterIndex >= 1 && *filterIndex <= entries.size())
+        dialog.selectNameFilter(entries.at(*filterIndex - 1));
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     if (auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
@@ -73,6 +82,8 @@ std::optional<QString> RunFileDialog(QWidget* parent, QFileDialog::AcceptMode mo
     }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
+    if (filterIndex)
+        *filterIndex = int(entries.indexOf(dialog.selectedNameFilter())) + 1;
     return dialog.selectedFiles().constFirst();
 }
 
@@ -157,11 +168,22 @@ std::optional<QString> GetOpenFileName(QWidget* parent, const QString& filter, c
 
 std::optional<QString> GetSaveFileName(QWidget* parent, const QString& filter, const QString& suggestedName)
 {
+    int filterIndex = 1;
+    return GetSaveFileName(parent, filter, suggestedName, filterIndex);
+}
+
+std::optional<QString> GetSaveFileName(QWidget* parent, const QString& filter, const QString& suggestedName,
+                                       int& filterIndex)
+{
     if (Seam().on) {
         Seam().lastSave = {filter, suggestedName};
+        if (!Seam().filterIndexes.empty()) {
+            filterIndex = Seam().filterIndexes.front();
+            Seam().filterIndexes.pop_front();
+        }
         return TakeNext(Seam().fileNames);
     }
-    return RunFileDialog(parent, QFileDialog::AcceptSave, suggestedName, filter);
+    return RunFileDialog(parent, QFileDialog::AcceptSave, suggestedName, filter, &filterIndex);
 }
 
 std::optional<QColor> ChooseColor(QWidget* parent, const QColor& initial)
@@ -182,6 +204,20 @@ std::optional<FontChoice> ChooseFont(QWidget* parent, const FontChoice& initial)
     return FontChoice{dialog.SelectedFont(), dialog.SelectedColor()};
 }
 
+bool PrinterSetup(QWidget* parent, QPrinter& printer)
+{
+    if (Seam().on) {
+        const std::optional<QString> pdf = TakeNext(Seam().printFiles);
+        if (!pdf)
+            return false;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(*pdf);
+        return true;
+    }
+    QPrintDialog dialog(&printer, parent);
+    return dialog.exec() == QDialog::Accepted;
+}
+
 void SetTestMode(bool on)
 {
     Seam() = TestSeam();
@@ -196,6 +232,16 @@ void SetNextAnswer(int answer)
 void SetNextFileName(std::optional<QString> name)
 {
     Seam().fileNames.push_back(std::move(name));
+}
+
+void SetNextFilterIndex(int index)
+{
+    Seam().filterIndexes.push_back(index);
+}
+
+void SetNextPrintFile(std::optional<QString> pdfPath)
+{
+    Seam().printFiles.push_back(std::move(pdfPath));
 }
 
 void SetNextColor(std::optional<QColor> color)

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <optional>
 
+class QPrinter;
 class QWidget;
 
 namespace Dialogs {
@@ -23,6 +24,9 @@ void Notice(QWidget* parent, const QString& text, const QString& caption, int ic
 // Empty result: the user cancelled.
 std::optional<QString> GetOpenFileName(QWidget* parent, const QString& filter, const QString& dir = {});
 std::optional<QString> GetSaveFileName(QWidget* parent, const QString& filter, const QString& suggestedName);
+// The same with the filter entry the dialog opens on and the one the user chose, counted from 1.
+std::optional<QString> GetSaveFileName(QWidget* parent, const QString& filter, const QString& suggestedName,
+                                       int& filterIndex);
 std::optional<QColor> ChooseColor(QWidget* parent, const QColor& initial);
 // A font together with the colour of its text.
 struct FontChoice
@@ -31,13 +35,17 @@ struct FontChoice
     QColor color;
 };
 std::optional<FontChoice> ChooseFont(QWidget* parent, const FontChoice& initial);
+// The printer set-up: false when the user cancelled; otherwise `printer` carries the choice.
+bool PrinterSetup(QWidget* parent, QPrinter& printer);
 
 // --- test seam ---
 // While test mode is on nothing is shown: every message is recorded, every question takes the
 // next queued answer (IdOk / IdYes when the queue is empty), file dialogs take the next queued name.
 void SetTestMode(bool on);
 void SetNextAnswer(int answer);
-void SetNextFileName(std::optional<QString> name); // nullopt: the user cancels
+void SetNextFileName(std::optional<QString> name);     // nullopt: the user cancels
+void SetNextFilterIndex(int index);                    // the save dialog's choice; none queued keeps it
+void SetNextPrintFile(std::optional<QString> pdfPath); // a PDF printer writing pdfPath; nullopt: cancels
 void SetNextColor(std::optional<QColor> color);
 void SetNextFont(std::optional<FontChoice> choice);
 QStringList ShownMessages();                          // "caption: text" or "text", in order

@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
 #include <QSplitter>
@@ -95,7 +96,7 @@ TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent)
     ButtonLoadPercent = new QPushButton(LoadingProgressText(0), centralWidget());
     ButtonLoadPercent->resize(300, 40);
     ButtonLoadPercent->hide();
-    ButtonSaveXLS = new QPushButton(centralWidget());
+    ButtonSaveXLS = new QPushButton(QStringLiteral("Сохранение данных, ждите..."), centralWidget());
     ButtonSaveXLS->resize(300, 40);
     ButtonSaveXLS->hide();
 

@@ -13,11 +13,21 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QCursor>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
+#include <QPrinter>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTimer>
+
+QString xlsxFileName;
+int xlsxTicks = 0;
+
+namespace {
+// Ticks of the workbook wait after which its notice goes, whether the file came or not.
+constexpr int WorkbookWaitTicks = 30;
+} // namespace
 
 void TFormMain::EnableReadControls()
 {
@@ -214,11 +224,46 @@ void TFormMain::N1231Click()
     LabelBlocks->setVisible(ini.logBlocks);
 }
 
-// Saving, printing and the workbook wait arrive with the export windows.
-void TFormMain::N8Click() {}
-void TFormMain::N7Click() {}
-void TFormMain::N15Click() {}
-void TFormMain::TimerSaveXLSTimer() {}
+void TFormMain::N8Click()
+{
+    if (reportsLink)
+        reportsLink->Save();
+}
+
+void TFormMain::N7Click()
+{
+    if (reportsLink)
+        reportsLink->Print(false);
+}
+
+void TFormMain::N15Click()
+{
+    if (reportsLink)
+        reportsLink->Print(true);
+}
+
+void TFormMain::TimerSaveXLSTimer()
+{
+    // The count runs over the whole run, as it always did: once past 30, every later wait ends at
+    // its first tick.
+    if (QFileInfo::exists(xlsxFileName)) {
+        TimerSaveXLS->stop();
+        ButtonSaveXLS->hide();
+    }
+    if (xlsxTicks > WorkbookWaitTicks) {
+        TimerSaveXLS->stop();
+        ButtonSaveXLS->hide();
+    } else {
+        ++xlsxTicks;
+    }
+}
+
+QPrinter& TFormMain::Printer()
+{
+    if (!printer)
+        printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *printer;
+}
 
 void TFormMain::N4Click()
 {

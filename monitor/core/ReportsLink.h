@@ -1,6 +1,7 @@
 #pragma once
-// What the main window's menu asks of the analysis windows above it (statistics, interval filter,
-// chart appearance), without their form headers. The program's form set registers it.
+// What the main window's menu asks of the analysis layer above it (the statistics, interval filter and
+// chart appearance windows, the save and print commands), without their headers. The program's form
+// set registers it.
 
 class ReportsLink
 {
@@ -10,6 +11,9 @@ public:
     virtual void ToggleStatistics() = 0;
     virtual void ToggleFilter() = 0;
     virtual void ToggleGraphSet() = 0;
+    // "Сохранить"; "Печать графика" and, with statistics, "Печать графика + статистика".
+    virtual void Save() = 0;
+    virtual void Print(bool withStatistics) = 0;
 };
 
 extern ReportsLink* reportsLink;

@@ -15,6 +15,7 @@ class QComboBox;
 class QLabel;
 class QMenu;
 class QPlainTextEdit;
+class QPrinter;
 class QPushButton;
 class QSplitter;
 class QTimer;
@@ -140,6 +141,11 @@ public:
     void TimerStartTimer();
     void TimerSaveXLSTimer();
 
+    // The save dialog's and the printer set-up's state, which the save and print commands
+    // (monitor/reports/SaveCommands) keep between uses.
+    int saveFilterIndex = 1;   // the save dialog keeps the user's last choice of format
+    QPrinter& Printer();       // one printer for the run, so its set-up is kept between prints
+
     // Load road.
     void TimerMenuTimer();
     void TimerLoadTimer();
@@ -225,7 +231,9 @@ private:
     void SelectPoint(int point, bool ownColours);
     bool RefuseDrop();
 
+
     std::vector<std::pair<QString, qint64>> loadPhases;
+    std::unique_ptr<QPrinter> printer;
     bool loading = false;
     bool measuring = false;
     int blockFirstRow = 1; // where the block being split began
@@ -255,4 +263,7 @@ extern QDateTime rangeTimeStop;
 // Presentation state.
 extern int selectedRow; // -1: no point is enlarged
 extern QString clipLine;
+// The workbook whose file the wait notice watches, and the wait ticks counted in the whole run.
+extern QString xlsxFileName;
+extern int xlsxTicks;
 

@@ -1,4 +1,5 @@
 #include "monitor/export/Statistics.h"
+#include "monitor/export/ExportFiles.h"
 
 #include "platform/FormatSettings.h"
 #include "platform/StringGrid.h"
@@ -118,5 +119,6 @@ QString StatisticsClipboardText(const std::vector<StatisticLine>& lines)
 
 QString StatisticsWorkbookName(const QDate& today)
 {
-    return QStringLiteral("0 ") + FormatSettings::Current().DateToStr(today) + QStringLiteral("s.xlsx");
+    return SafeFileName(QStringLiteral("0 ") + FormatSettings::Current().DateToStr(today) +
+                        QStringLiteral("s.xlsx"));
 }

@@ -25,5 +25,6 @@ int FreeMemoryPercent(int masterRowCount);
 // What "Копировать" puts on the clipboard: label, tab, value, and CR LF after every line.
 QString StatisticsClipboardText(const std::vector<StatisticLine>& lines);
 
-// The suggested name of the statistics workbook: "0 ", the date in the short date format, "s.xlsx".
+// The suggested name of the statistics workbook: "0 ", the date in the short date format, "s.xlsx",
+// with the characters a file name cannot hold replaced.
 QString StatisticsWorkbookName(const QDate& today);

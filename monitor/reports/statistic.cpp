@@ -2,6 +2,7 @@
 
 #include "monitor/core/main.h"
 #include "monitor/export/Statistics.h"
+#include "monitor/reports/SaveCommands.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/StringGrid.h"
@@ -159,10 +160,8 @@ void TFormStatistic::Button1Click()
 {
     const auto name = Dialogs::GetSaveFileName(this, QStringLiteral("*.xlsx|*.xlsx"),
                                                StatisticsWorkbookName(Clock::Now().date()));
-    if (!name)
-        return;
-    Dialogs::MessageBox(this, QStringLiteral("Сохранение статистики в книгу Excel пока недоступно."),
-                        QStringLiteral("Статистика"), Dialogs::Ok, Dialogs::Information);
+    if (name)
+        SaveCommands::SaveStatisticToExcel(*FormMain, *name);
 }
 
 void TFormStatistic::SpeedButtonCloseClick()

@@ -209,6 +209,10 @@ void TestStatistics::clipboardTextAndWorkbookName()
         StatisticsClipboardText({{"Начало измерений", "12:30:00 01.02.2023"}, {"Количество измерений", "2"}}),
         QStringLiteral("Начало измерений\t12:30:00 01.02.2023\r\nКоличество измерений\t2\r\n"));
     QCOMPARE(StatisticsWorkbookName(QDate(2025, 12, 13)), QStringLiteral("0 13.12.2025s.xlsx"));
+    // A short date with "/" would name a folder.
+    FormatSettings::Set(QLocale(QLocale::English, QLocale::UnitedStates));
+    QCOMPARE(StatisticsWorkbookName(QDate(2025, 12, 13)), QStringLiteral("0 12-13-25s.xlsx"));
+    FormatSettings::Set(QLocale(QLocale::Russian, QLocale::Russia));
 }
 
 namespace {
@@ -308,8 +312,8 @@ void TestStatistics::saveAsksForTheWorkbookName()
 
     Dialogs::SetNextFileName(forms.File("stat.xlsx"));
     FormStatistic->Button1->click();
-    QCOMPARE(Dialogs::ShownMessages(),
-             QStringList{QStringLiteral("Статистика: Сохранение статистики в книгу Excel пока недоступно.")});
+    QVERIFY(Dialogs::ShownMessages().isEmpty());
+    QVERIFY(QFile::exists(forms.File("stat.xlsx")));
 }
 
 // The exports recompute the values without the window being shown.

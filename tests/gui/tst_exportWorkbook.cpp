@@ -1,0 +1,283 @@
+// The two workbooks read back from their files: cells, number and date formats, fills, borders,
+// alignment, widths and ranges.
+#include "ExportTestSupport.h"
+#include "GuiTestSupport.h"
+#include "monitor/export/Workbook.h"
+#include "monitor/export/WorkbookLayouts.h"
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace ExportTest;
+
+namespace {
+const QDateTime madeAt(QDate(2025, 6, 15), QTime(12, 0, 0));
+const QString serial20250615 = "45823"; // the spreadsheet's day number of 15.06.2025
+const QString serial20230201 = "44958";
+
+// The statistics of a layout with a few real values among the names.
+std::vector<StatisticLine> StatisticsWithNumbers(bool memory, bool pressure, bool mmHg = false)
+{
+    std::vector<StatisticLine> lines = Statistics(memory, pressure, mmHg);
+    for (StatisticLine& line : lines) {
+        if (line.value == "v2")
+            line.value = "3";
+        if (line.value == "v4")
+            line.value = "22,0";
+        if (line.value == "v0")
+            line.value = "12:30:00 01.02.2023";
+    }
+    return lines;
+}
+
+QStringList Edges()
+{
+    return {"left", "right", "top", "bottom"};
+}
+
+bool WithinPadding(double stored, double width)
+{
+    return stored >= width && stored < width + 1;
+}
+} // namespace
+
+class TestExportWorkbook : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        GuiTest::PinEnvironment();
+        folder = std::make_unique<QTemporaryDir>();
+    }
+
+    void tableWorkbookInBothLayouts_data()
+    {
+        QTest::addColumn<bool>("pressure");
+        QTest::addColumn<bool>("mmHg");
+        QTest::addColumn<int>("rows");
+        QTest::addRow("seven columns, header in row 16") << true << false << 2;
+        QTest::addRow("without pressure: six columns, header in row 13") << false << false << 2;
+        QTest::addRow("no data rows") << true << false << 0;
+        QTest::addRow("after the switch to mm Hg") << true << true << 2;
+    }
+    void tableWorkbookInBothLayouts()
+    {
+        QFETCH(bool, pressure);
+        QFETCH(bool, mmHg);
+        QFETCH(int, rows);
+        std::vector<QStringList> cells;
+        for (int i = 1; i <= rows; ++i)
+            cells.push_back(Row(i));
+        const auto table = Table(cells);
+        const TableExport data{
+            table.get(), StatisticsWithNumbers(false, pressure, mmHg), pressure, mmHg, "140 35", madeAt};
+        const QString path = folder->filePath("t.xlsx");
+        QCOMPARE(SaveTableWorkbook(path, data, FormatSettings::Current()), QString());
+        QCOMPARE(FilesIn(folder->path()), QStringList{"t.xlsx"});
+
+        const Sheet sheet(path);
+        QVERIFY(sheet.Valid());
+        QCOMPARE(sheet.SheetCount(), 1);
+        const int header = pressure ? 16 : 13;
+        const int columns = pressure ? 7 : 6;
+        const QString last = QString(QChar(u'A' + columns - 1));
+
+        // Row 1: bold over the whole width, date and time values, the instrument at the right end.
+        for (int c = 0; c < columns; ++c)
+            QVERIFY(sheet.At(QString(QChar(u'A' + c)) + "1").bold);
+        QCOMPARE(sheet.At("B1").text, false);
+        QCOMPARE(sheet.Text("B1"), serial20250615);
+        QCOMPARE(sheet.At("B1").numberFormat, QString("dd.mm.yyyy"));
+        QCOMPARE(sheet.Text("C1"), QString("0.5"));
+        QCOMPARE(sheet.At("C1").numberFormat, QString("hh:mm:ss"));
+        QCOMPARE(sheet.Text(QString(QChar(u'A' + columns - 2)) + "1"), QString("№ прибора"));
+        QCOMPARE(sheet.Text(last + "1"), QString("140 35"));
+
+        // Statistics from row 3, labels in A and values in D, each value beside the label that names it
+        // although current measurements keep them one row higher than the memory.
+        const QString unit = mmHg ? "мм рт. ст." : "кПа";
+        QStringList labels{"Начало измерений",
+                           "Конец измерений",
+                           "Количество измерений",
+                           "Максимальная темепература, °C",
+                           "Средняя темепература, °C",
+                           "Минимальная темепература, °C",
+                           "Максимальная влажность от., %",
+                           "Средняя влажность от.,%",
+                           "Минимальная влажность от., %"};
+        if (pressure)
+            labels << "Максимальное давление, " + unit << "Среднее давление, " + unit
+                   << "Минимальное давление, " + unit;
+        for (int i = 0; i < labels.size(); ++i)
+            QCOMPARE(sheet.Text(QStringLiteral("A%1").arg(3 + i)), labels[i]);
+        QVERIFY(!sheet.At(QStringLiteral("A%1").arg(3 + labels.size())).exists);
+        QCOMPARE(sheet.Text("D3"), QString("12:30:00 01.02.2023"));
+        QVERIFY(sheet.At("D3").text);
+        QCOMPARE(sheet.Text("D5"), QString("3"));
+        QCOMPARE(sheet.At("D5").numberFormat, QString("0"));
+        QCOMPARE(sheet.Text("D6"), QString("22"));
+        QCOMPARE(sheet.At("D6").numberFormat, QString("0.0"));
+        QCOMPARE(sheet.Text("D7"), QString("v5"));
+
+        // The header row: pale yellow, bold, italic, centred, lined on every edge.
+        QStringList titles{"#", "Дата", "Время", "Температура, °C", "Влажность от., %"};
+        if (pressure)
+            titles << "Давление, " + unit;
+        titles << "Влажность аб., г/м3";
+        for (int c = 0; c < columns; ++c) {
+            const Cell cell = sheet.At(QString(QChar(u'A' + c)) + QString::number(header));
+            QCOMPARE(cell.value, titles[c]);
+            QCOMPARE(cell.fill, QString("FFFFFFCC"));
+            QVERIFY(cell.bold && cell.italic);
+            QCOMPARE(cell.alignment, QString("center"));
+            QCOMPARE(cell.borders, Edges());
+        }
+        QVERIFY(!sheet.At(QString(QChar(u'A' + columns)) + QString::number(header)).exists);
+
+        // Data rows: numbers as numbers with the decimals the table shows, dates and times as values.
+        for (int i = 1; i <= rows; ++i) {
+            const QString r = QString::number(header + i);
+            QCOMPARE(sheet.Text("A" + r), QString::number(i));
+            QCOMPARE(sheet.Text("B" + r), serial20230201);
+            QCOMPARE(sheet.At("B" + r).numberFormat, QString("dd.mm.yyyy"));
+            QCOMPARE(sheet.Text("C" + r).toDouble(), (12 * 60 + 29 + i) / 1440.0);
+            QCOMPARE(sheet.At("C" + r).numberFormat, QString("hh:mm:ss"));
+            QCOMPARE(sheet.Text("D" + r).toDouble(), 20 + i + 0.5);
+            QCOMPARE(sheet.At("D" + r).numberFormat, QString("0.0"));
+            QCOMPARE(sheet.At("E" + r).numberFormat, QString("0"));
+            if (pressure)
+                QCOMPARE(sheet.Text("F" + r).toDouble(), 101 + i / 10.0);
+            QCOMPARE(sheet.Text(last + r).toDouble(), 9 + i / 10.0);
+            for (int c = 0; c < columns; ++c) {
+                const Cell cell = sheet.At(QString(QChar(u'A' + c)) + r);
+                QCOMPARE(cell.borders, Edges());
+                QCOMPARE(cell.alignment, QString("center"));
+                QVERIFY(!cell.bold && cell.fill.isEmpty());
+            }
+        }
+
+        // Signature two rows below the last data row (below the header when there is none), outside
+        // the lines; the centred range runs to the table's row count + 30.
+        const QString signatureRow = QString::number(header + rows + 2);
+        QCOMPARE(sheet.Text("F" + signatureRow),
+                 QString(pressure ? "Метролог:_________________" : "Метролог:__________"));
+        QVERIFY(sheet.At("F" + signatureRow).borders.isEmpty());
+        QVERIFY(sheet.At("A" + QString::number(header + rows + 1)).borders.isEmpty());
+        const QString centredEnd = QString::number(rows + 1 + 30);
+        QCOMPARE(sheet.At("A" + centredEnd).alignment, QString("center"));
+        QCOMPARE(sheet.At(last + centredEnd).alignment, QString("center"));
+        QCOMPARE(sheet.LastRow(), rows + 31);
+
+        for (int c = 1; c <= columns; ++c)
+            QVERIFY2(WithinPadding(sheet.ColumnWidth(c), c <= 3 ? 11 : 20), qPrintable(QString::number(c)));
+        QCOMPARE(sheet.ColumnWidth(columns + 1), 0.0);
+    }
+
+    void eachDataRowKeepsItsOwnSheetRowWhenACellFails()
+    {
+        const auto table = Table({Row(1), Row(2), Row(3)});
+        table->SetCells(3, 2, QString(40000, u'x')); // more than a cell can hold
+        const TableExport data{table.get(), Statistics(true, true), true, false, "140 35", madeAt};
+        const QString path = folder->filePath("t.xlsx");
+        QCOMPARE(SaveTableWorkbook(path, data, FormatSettings::Current()), QString());
+        const Sheet sheet(path);
+        QCOMPARE(sheet.Text("A17"), QString("1"));
+        QCOMPARE(sheet.Text("A18"), QString("2"));
+        QVERIFY(sheet.Text("D18").isEmpty());
+        QCOMPARE(sheet.At("D18").borders, Edges());
+        QCOMPARE(sheet.Text("A19"), QString("3"));
+        QCOMPARE(sheet.Text("D19").toDouble(), 23.5);
+    }
+
+    void aTableLongerThanASheetIsRefusedBeforeAnythingIsWritten()
+    {
+        const auto table = Table({});
+        // 1,048,559 data rows: the header in row 16 and the signature two below the last row pass
+        // the sheet's 1,048,576 rows by one.
+        table->SetRowCount(Workbook::RowLimit - 16 - 2 + 1 + 1);
+        const TableExport data{table.get(), Statistics(true, true), true, false, "140 35", madeAt};
+        const QString error = SaveTableWorkbook(folder->filePath("t.xlsx"), data, FormatSettings::Current());
+        QVERIFY2(error.contains("1048559") && error.contains("1048576"), qPrintable(error));
+        QVERIFY(FilesIn(folder->path()).isEmpty());
+    }
+
+    void aFolderThatCannotBeWrittenIsReportedWithThePath()
+    {
+        const auto table = Table({Row(1)});
+        const TableExport data{table.get(), Statistics(true, true), true, false, "140 35", madeAt};
+        const QString path = folder->filePath("missing/t.xlsx");
+        const QString error = SaveTableWorkbook(path, data, FormatSettings::Current());
+        QVERIFY2(error.contains(QDir::toNativeSeparators(path)), qPrintable(error));
+        QVERIFY(FilesIn(folder->path()).isEmpty());
+    }
+
+    void statisticsWorkbook_data()
+    {
+        QTest::addColumn<bool>("memory");
+        QTest::addColumn<bool>("pressure");
+        QTest::addRow("memory, with pressure") << true << true;
+        QTest::addRow("current measurements: no free memory") << false << true;
+        QTest::addRow("without pressure") << true << false;
+    }
+    void statisticsWorkbook()
+    {
+        QFETCH(bool, memory);
+        QFETCH(bool, pressure);
+        const QString path = folder->filePath("s.xlsx");
+        QCOMPARE(
+            SaveStatisticWorkbook(path, StatisticsWithNumbers(memory, pressure), FormatSettings::Current()),
+            QString());
+        const Sheet sheet(path);
+        QCOMPARE(sheet.SheetCount(), 1);
+        const QStringList labels{"Начало измерений",
+                                 "Конец измерений",
+                                 "Количество измерений",
+                                 "Свободно памяти, %",
+                                 "Максимальная темепература, °C",
+                                 "Средняя темепература, °C",
+                                 "Минимальная темепература, °C",
+                                 "Максимальная влажность от., %",
+                                 "Средняя влажность от.,%",
+                                 "Минимальная влажность от., %",
+                                 "Максимальное давление, кПа",
+                                 "Среднее давление, кПа",
+                                 "Минимальное давление, кПа"};
+        for (int i = 0; i < 13; ++i) {
+            const QString row = QString::number(i + 1);
+            const Cell label = sheet.At("A" + row);
+            QCOMPARE(label.value, labels[i]);
+            QCOMPARE(label.fill, QString("FFFFFFCC"));
+            QVERIFY(label.bold && label.italic);
+            QCOMPARE(label.borders, Edges());
+            const Cell value = sheet.At("B" + row);
+            QCOMPARE(value.alignment, QString("center"));
+            QCOMPARE(value.borders, Edges());
+            const bool absent = (i == 3 && !memory) || (i >= 10 && !pressure);
+            QCOMPARE(value.value.isEmpty(), absent);
+        }
+        QCOMPARE(sheet.Text("B5"), QString("22"));
+        QCOMPARE(sheet.At("B5").numberFormat, QString("0.0"));
+        QCOMPARE(sheet.Text("B7"), QString("v6"));
+        QVERIFY(!sheet.At("A14").exists);
+        QVERIFY(WithinPadding(sheet.ColumnWidth(1), 40));
+        QVERIFY(WithinPadding(sheet.ColumnWidth(2), 40));
+    }
+
+    void aRangeFormattedAfterItsRowsWereWrittenFailsTheSave()
+    {
+        Workbook book(folder->filePath("w.xlsx"), FormatSettings::Current());
+        QCOMPARE(book.Open(), QString());
+        QVERIFY(book.SetCellText(1, 1, QString("a")));
+        QVERIFY(book.SetCellText(3, 1, QString("b")));
+        QVERIFY(!book.SetCellText(1, 2, QString("c"))); // row 1 is in the file already
+        book.GetRange("A1:B1").Bold();
+        QVERIFY(book.SaveAs().contains("A1:B1"));
+        QVERIFY(FilesIn(folder->path()).isEmpty());
+    }
+
+private:
+    std::unique_ptr<QTemporaryDir> folder;
+};
+
+QTEST_MAIN(TestExportWorkbook)
+#include "tst_exportWorkbook.moc"
