@@ -20,7 +20,7 @@ struct HidInterfaceInfo
     QByteArray path;
     std::uint16_t vendorId = 0;
     std::uint16_t productId = 0;
-    std::optional<QString> serial;   // nullopt: the serial number could not be read
+    std::optional<QString> serial; // nullopt: the serial number could not be read
 };
 
 class HidLink
@@ -29,12 +29,12 @@ public:
     static HidLink& Instance();
 
     enum class BindResult { Ok, LibraryMissing, EntryPointMissing };
-    BindResult Bind();              // loads libhidapi-hidraw.so.0 and every function by name
+    BindResult Bind(); // loads libhidapi-hidraw.so.0 and every function by name
     void Release();
     bool Usable() const;
 
-    std::optional<std::vector<HidInterfaceInfo>> Enumerate();   // nullopt: the set cannot be opened
-    DeviceHandle Open(const QByteArray& path);                  // InvalidHandle on failure
+    std::optional<std::vector<HidInterfaceInfo>> Enumerate(); // nullopt: the set cannot be opened
+    DeviceHandle Open(const QByteArray& path);                // InvalidHandle on failure
     void Close(DeviceHandle handle);
     bool IsOpen(DeviceHandle handle) const;
 
@@ -50,7 +50,7 @@ public:
     // Test seams, taking effect at the next Bind(): a function table used instead of the library
     // (nullptr goes back to the library), and the file name of the library to load.
     static void SetFunctionsForTest(const HidFunctions* functions);
-    static void SetLibraryNameForTest(const QByteArray& fileName);   // empty: the default name
+    static void SetLibraryNameForTest(const QByteArray& fileName); // empty: the default name
 };
 
 // The lines the link's owner logs for a failed Bind(), in order: "Failed to load hid.dll" when the
@@ -60,7 +60,8 @@ QStringList BindFailureMessages(HidLink::BindResult result);
 // Convenience over Exchange.
 std::optional<std::int32_t> ReadParam(DeviceHandle h, sHidReport& r, std::uint16_t number);
 std::optional<std::int32_t> ReadChannel(DeviceHandle h, sHidReport& r, std::uint8_t channel);
-// Command 3, one command 6 per (number, value) in order, command 4 (and command 10 when asked).
+// Parameter writes of one session, (number, value) in the order they are sent.
+using ParamWrites = std::vector<std::pair<std::uint16_t, std::int32_t>>;
+// Command 3, one command 6 per write in order, command 4 (and command 10 when asked).
 // Stops at the first failed exchange and returns false.
-bool WriteSession(DeviceHandle h, sHidReport& r, const std::vector<std::pair<std::uint16_t, std::int32_t>>& params,
-                  bool applyNetwork = false);
+bool WriteSession(DeviceHandle h, sHidReport& r, const ParamWrites& params, bool applyNetwork = false);
