@@ -27,8 +27,8 @@ TSettingsForm::TSettingsForm(QWidget* parent, const char* objectName, const QStr
     layout->setSizeConstraint(QLayout::SetFixedSize);
     body = new QVBoxLayout;
     layout->addLayout(body);
-    layout->addWidget(CreateMessageFrame(this, messagesCaption, ListBox1));
-    GroupBox1 = static_cast<QGroupBox*>(ListBox1->parentWidget());
+    GroupBox1 = CreateMessageFrame(this, messagesCaption, ListBox1);
+    layout->addWidget(GroupBox1);
 }
 
 void TSettingsForm::AddLogMessage(const QString& text)

@@ -40,6 +40,7 @@ public:
     virtual void DisableControls() = 0;
     // An operation runs: the controls are greyed and the window stays open.
     bool Busy() const { return busy; }
+    void reject() override; // Escape: ignored while busy, as the close button is
 
     // One exchange of hidReport with the instrument; a failure is logged.
     bool ExchangeReport();
@@ -72,7 +73,6 @@ protected:
     void InstallSignedDecimalKeyFilter(QLineEdit* edit);
 
     void closeEvent(QCloseEvent* event) override;
-    void reject() override;
 
 private:
     QString ExchangeFailureText() const;

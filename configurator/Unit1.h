@@ -9,6 +9,7 @@
 #include <cstdint>
 
 class QComboBox;
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QListWidget;
@@ -63,7 +64,7 @@ public:
     static QString Caption();
 
 private:
-    void BuildButtons(class QGridLayout* grid);
+    void BuildButtons(QGridLayout* grid);
     void LogScanNotes(bool setUnavailable, const QStringList& notes);
     void SyncDeviceBox();
     void SelectDeviceItem(int k);

@@ -1,13 +1,12 @@
-// The Wi-Fi window on a simulated instrument: defaults, the write session, the read, the checks.
-#include "SettingsWindowBench.h"
+// "Wi-Fi": defaults, the write session, the read, the checks and the keyboard filters.
+#include "SettingsWindows.h"
 #include "configurator/Unit4.h"
 #include "platform/Cp1251.h"
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTest>
 
-using namespace SettingsTest;
+using namespace ConfiguratorTest;
 
 namespace {
 QString Packed(std::uint32_t address)
@@ -21,44 +20,51 @@ void SetName(SimInstrument& instrument, int base, const QString& text)
     for (int k = 0; k < 8; ++k)
         instrument.SetParam(std::uint16_t(base + k), values[std::size_t(k)]);
 }
+
+class WiFiWindow : public WindowOn<TForm4WiFi>
+{
+public:
+    WiFiWindow()
+        : WindowOn(Form4WiFi, &TmainForm1::SpeedButton2WiFi, ConfiguratorForms::Instrument(Series26, 1234))
+    {
+    }
+};
 } // namespace
 
-class TestWiFi : public QObject
+class TestConfiguratorWiFi : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { PinEnvironment(); }
-
     void defaultsThenWriteSendsOneSessionAndApplies()
     {
-        Bench<TForm4WiFi> bench;
-        TForm4WiFi& form = bench.Window();
+        WiFiWindow window;
+        TForm4WiFi& form = window.Window();
         form.EditNetName->setText("other");
         form.EditPort->setText("1");
         form.ButtonWiFiDefault->click();
-        QVERIFY(bench.Requests().isEmpty());
+        QVERIFY(window.Requests().isEmpty());
         form.ButtonWiFiWriteAll->click();
 
-        QStringList expected{"open", "write 62=5"};
+        QStringList expected{"3", "6 62 5"};
         expected << NameWrites(71, "ssid") << NameWrites(79, "lumvorek");
-        expected << "write 87=" + Packed(0xC0A80103u) << "write 91=" + Packed(0xFFFFFF00u)
-                 << "write 95=" + Packed(0xC0A80101u) << "write 100=" + Packed(0xC0A80102u);
-        expected << NameWrites(63, "ZEF-NOR") << "write 99=8888"
-                 << "close"
-                 << "apply";
+        expected << "6 87 " + Packed(0xC0A80103u) << "6 91 " + Packed(0xFFFFFF00u)
+                 << "6 95 " + Packed(0xC0A80101u) << "6 100 " + Packed(0xC0A80102u);
+        expected << NameWrites(63, "ZEF-NOR") << "6 99 8888"
+                 << "4"
+                 << "10";
         QCOMPARE(expected.size(), 33);
-        QCOMPARE(bench.Requests(), expected);
-        QCOMPARE(bench.Messages(), QStringList{"Запись настроек Wi-Fi успешно выполнена"});
-        QCOMPARE(bench.Instrument().applyNetworkCount, 1);
-        QVERIFY(bench.Instrument().refusals.empty());
+        QCOMPARE(window.Requests(), expected);
+        QCOMPARE(window.Messages(), QStringList{"Запись настроек Wi-Fi успешно выполнена"});
+        QCOMPARE(window.Instrument().applyNetworkCount, 1);
+        QVERIFY(window.Instrument().refusals.empty());
     }
 
     // Names of 32 characters fill all eight parameters and show whole; texts travel in the Cyrillic
-    // code page.
+    // code page; what was read goes back unchanged.
     void readFillsEveryFieldInOrder()
     {
-        Bench<TForm4WiFi> bench;
-        SimInstrument& instrument = bench.Instrument();
+        WiFiWindow window;
+        SimInstrument& instrument = window.Instrument();
         const QString name32 = QStringLiteral("Склад №1, стеллаж 4, полка верх.");
         QCOMPARE(name32.size(), 32);
         instrument.SetParam(parNetInterval, 12);
@@ -70,12 +76,12 @@ private slots:
         instrument.SetParam(parGateway, std::int32_t(0x0A000001u));
         instrument.SetParam(parServerAddr, 0);
         instrument.SetParam(parServerPort, -1);
-        bench.Window().ButtonWiFiReadAll->click();
+        TForm4WiFi& form = window.Window();
+        form.ButtonWiFiReadAll->click();
 
         QStringList expected = Reads({62});
         expected << ReadRange(63, 8) << ReadRange(71, 8) << ReadRange(79, 8) << Reads({87, 91, 95, 100, 99});
-        QCOMPARE(bench.Requests(), expected);
-        TForm4WiFi& form = bench.Window();
+        QCOMPARE(window.Requests(), expected);
         QCOMPARE(form.ComboBoxWiFiInterval->currentText(), QStringLiteral("24 часа"));
         QCOMPARE(form.EditDeviceName->text(), name32);
         QCOMPARE(form.EditNetName->text(), QStringLiteral("ЦехСеть"));
@@ -86,36 +92,35 @@ private slots:
         QCOMPARE(form.EditGateway->text(), QStringLiteral("10.0.0.1"));
         QCOMPARE(form.EditServer->text(), QStringLiteral("0.0.0.0"));
         QCOMPARE(form.EditPort->text(), QStringLiteral("4294967295"));
-        QCOMPARE(bench.Messages(), QStringList{"Чтение настроек Wi-Fi успешно выполнено"});
+        QCOMPARE(window.Messages(), QStringList{"Чтение настроек Wi-Fi успешно выполнено"});
         QVERIFY(form.ButtonWiFiWriteAll->isEnabled());
 
-        // What was read goes back unchanged, the 32-character name included.
         form.EditPort->setText("8888");
-        bench.Clear();
-        bench.Window().ButtonWiFiWriteAll->click();
-        QStringList written{"open", "write 62=12"};
+        window.Clear();
+        form.ButtonWiFiWriteAll->click();
+        QStringList written{"3", "6 62 12"};
         written << NameWrites(71, Cp1251::FromUnicode(QStringLiteral("ЦехСеть")))
                 << NameWrites(79, Cp1251::FromUnicode(QStringLiteral("пароль 1")));
-        written << "write 87=" + Packed(0xC0A80165u) << "write 91=" + Packed(0xFFFF0000u)
-                << "write 95=" + Packed(0x0A000001u) << "write 100=0";
-        written << NameWrites(63, Cp1251::FromUnicode(name32)) << "write 99=8888"
-                << "close"
-                << "apply";
-        QCOMPARE(bench.Requests(), written);
+        written << "6 87 " + Packed(0xC0A80165u) << "6 91 " + Packed(0xFFFF0000u)
+                << "6 95 " + Packed(0x0A000001u) << "6 100 0";
+        written << NameWrites(63, Cp1251::FromUnicode(name32)) << "6 99 8888"
+                << "4"
+                << "10";
+        QCOMPARE(window.Requests(), written);
     }
 
     void readCodeWithoutItemLeavesTheIntervalToChoose()
     {
-        Bench<TForm4WiFi> bench;
-        bench.Instrument().SetParam(parNetInterval, 3);
+        WiFiWindow window;
+        window.Instrument().SetParam(parNetInterval, 3);
         for (int base : {parDeviceName, parNetName, parNetPassw})
-            SetName(bench.Instrument(), base, QStringLiteral("name"));
-        bench.Window().ButtonWiFiReadAll->click();
-        QCOMPARE(bench.Window().ComboBoxWiFiInterval->currentText(), QString());
-        bench.Clear();
-        bench.Window().ButtonWiFiWriteAll->click();
-        QVERIFY(bench.Requests().isEmpty());
-        QCOMPARE(bench.Messages(), QStringList{"Ошибка! Интервал передачи задан не корректно!"});
+            SetName(window.Instrument(), base, QStringLiteral("name"));
+        window.Window().ButtonWiFiReadAll->click();
+        QCOMPARE(window.Window().ComboBoxWiFiInterval->currentText(), QString());
+        window.Clear();
+        window.Window().ButtonWiFiWriteAll->click();
+        QVERIFY(window.Requests().isEmpty());
+        QCOMPARE(window.Messages(), QStringList{"Ошибка! Интервал передачи задан не корректно!"});
     }
 
     // The checks run in their order through the window; the first failure alone is logged and nothing
@@ -142,34 +147,34 @@ private slots:
     {
         QFETCH(QStringList, fields);
         QFETCH(QString, message);
-        Bench<TForm4WiFi> bench;
+        WiFiWindow window;
         for (const QString& field : fields)
-            bench.Window().findChild<QLineEdit*>(field.section('=', 0, 0))->setText(field.section('=', 1));
-        bench.Window().ButtonWiFiWriteAll->click();
-        QVERIFY(bench.Requests().isEmpty());
-        QCOMPARE(bench.Messages(), QStringList{message});
+            window.Window().findChild<QLineEdit*>(field.section('=', 0, 0))->setText(field.section('=', 1));
+        window.Window().ButtonWiFiWriteAll->click();
+        QVERIFY(window.Requests().isEmpty());
+        QCOMPARE(window.Messages(), QStringList{message});
     }
 
     void typedIntervalMustNameAnItem()
     {
-        Bench<TForm4WiFi> bench;
-        QComboBox* box = bench.Window().ComboBoxWiFiInterval;
+        WiFiWindow window;
+        QComboBox* box = window.Window().ComboBoxWiFiInterval;
         QVERIFY(box->isEditable());
         box->setEditText("2 часа");
-        bench.Window().ButtonWiFiWriteAll->click();
-        QCOMPARE(bench.Messages(), QStringList{"Ошибка! Интервал передачи задан не корректно!"});
+        window.Window().ButtonWiFiWriteAll->click();
+        QCOMPARE(window.Messages(), QStringList{"Ошибка! Интервал передачи задан не корректно!"});
         box->setEditText("5 часов");
-        bench.Window().ButtonWiFiWriteAll->click();
-        QCOMPARE(bench.Requests()[1], QStringLiteral("write 62=10"));
+        window.Window().ButtonWiFiWriteAll->click();
+        QCOMPARE(window.Requests()[1], QStringLiteral("6 62 10"));
     }
 
     void portThatIsNoNumberShowsTheErrorBoxAndSendsNothing()
     {
-        Bench<TForm4WiFi> bench;
-        bench.Window().EditPort->setText(",");
-        bench.Window().ButtonWiFiWriteAll->click();
-        QVERIFY(bench.Requests().isEmpty());
-        QVERIFY(bench.Messages().isEmpty());
+        WiFiWindow window;
+        window.Window().EditPort->setText(",");
+        window.Window().ButtonWiFiWriteAll->click();
+        QVERIFY(window.Requests().isEmpty());
+        QVERIFY(window.Messages().isEmpty());
         QCOMPARE(Dialogs::ShownMessages().size(), 1);
         QVERIFY(Dialogs::ShownMessages()[0].contains("',' is not a valid floating point value"));
     }
@@ -178,8 +183,8 @@ private slots:
     // port digits and one separator.
     void keyboardFilters()
     {
-        Bench<TForm4WiFi> bench;
-        TForm4WiFi& form = bench.Window();
+        WiFiWindow window;
+        TForm4WiFi& form = window.Window();
         for (QLineEdit* edit : {form.EditDeviceName, form.EditNetName, form.EditPassw}) {
             edit->clear();
             QTest::keyClicks(edit, QString(40, 'a'));
@@ -196,5 +201,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestWiFi)
-#include "tst_wifi.moc"
+QTEST_MAIN(TestConfiguratorWiFi)
+#include "tst_configWiFi.moc"

@@ -1,5 +1,5 @@
-// The RS-485 window on a simulated instrument: the read, the write session, the checks.
-#include "SettingsWindowBench.h"
+// "RS-485": the read, the write session, the checks and what the window keeps per instrument.
+#include "SettingsWindows.h"
 #include "configurator/Unit5.h"
 #include "platform/Cp1251.h"
 #include <QComboBox>
@@ -7,20 +7,28 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTest>
 
-using namespace SettingsTest;
+using namespace ConfiguratorTest;
 
-class TestRS485 : public QObject
+namespace {
+class RS485Window : public WindowOn<TForm5RS485>
+{
+public:
+    explicit RS485Window(const QString& devices = ConfiguratorForms::Instrument(Series30, 1))
+        : WindowOn(Form5RS485, &TmainForm1::SpeedButton485, devices)
+    {
+    }
+};
+} // namespace
+
+class TestConfiguratorRS485 : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { PinEnvironment(); }
-
     void readThenWriteGivesEverythingBack()
     {
-        Bench<TForm5RS485> bench(L"3000012345");
-        SimInstrument& instrument = bench.Instrument();
+        RS485Window window;
+        SimInstrument& instrument = window.Instrument();
         const QByteArray name32 = Cp1251::FromUnicode(QStringLiteral("Насосная станция №3, корпус Б-12"));
         QCOMPARE(name32.size(), 32);
         const std::vector<std::int32_t> nameValues = EncodeTextParams(name32, 8);
@@ -29,25 +37,25 @@ private slots:
         instrument.SetParam(parRS485Addr, 17);
         instrument.SetParam(parRS485Baud, 19200);
         instrument.SetParam(parRS485Parity, 1536);
-        TForm5RS485& form = bench.Window();
+        TForm5RS485& form = window.Window();
         form.ButtonRead->click();
 
         QStringList expected = ReadRange(63, 8);
         expected << Reads({111, 112, 113});
-        QCOMPARE(bench.Requests(), expected);
+        QCOMPARE(window.Requests(), expected);
         QCOMPARE(form.EditDeviceName2->text(), Cp1251::ToUnicode(name32));
         QCOMPARE(form.EditNetAddress->text(), QStringLiteral("17"));
         QCOMPARE(form.ComboBoxBaudrate->currentText(), QStringLiteral("19200"));
         QCOMPARE(form.ComboBoxParity->currentText(), QStringLiteral("Нечет"));
-        QCOMPARE(bench.Messages(), QStringList{"Чтение настроек RS-485 успешно выполнено"});
+        QCOMPARE(window.Messages(), QStringList{"Чтение настроек RS-485 успешно выполнено"});
 
-        bench.Clear();
+        window.Clear();
         form.ButtonWrite->click();
-        QStringList written{"open", "write 111=17", "write 112=19200", "write 113=1536"};
-        written << NameWrites(63, name32) << "close";
+        QStringList written{"3", "6 111 17", "6 112 19200", "6 113 1536"};
+        written << NameWrites(63, name32) << "4";
         QCOMPARE(written.size(), 13);
-        QCOMPARE(bench.Requests(), written);
-        QCOMPARE(bench.Messages(), QStringList{"Запись настроек RS-485 успешно выполнена"});
+        QCOMPARE(window.Requests(), written);
+        QCOMPARE(window.Messages(), QStringList{"Запись настроек RS-485 успешно выполнена"});
     }
 
     void refusalsSendNothing_data()
@@ -71,43 +79,43 @@ private slots:
         QFETCH(QString, address);
         QFETCH(QString, rate);
         QFETCH(QString, message);
-        Bench<TForm5RS485> bench;
-        TForm5RS485& form = bench.Window();
+        RS485Window window;
+        TForm5RS485& form = window.Window();
         form.EditNetAddress->setText(address);
         form.ComboBoxBaudrate->setEditText(rate);
         form.ButtonWrite->click();
-        QVERIFY(bench.Requests().isEmpty());
-        QCOMPARE(bench.Messages(), QStringList{message});
+        QVERIFY(window.Requests().isEmpty());
+        QCOMPARE(window.Messages(), QStringList{message});
         QVERIFY(form.ButtonWrite->isEnabled());
     }
 
     // A parity the list lacks goes back as read, but never to another instrument.
     void parityTheListLacks()
     {
-        Bench<TForm5RS485> bench;
-        bench.Instrument().SetParam(parRS485Parity, 512);
-        bench.Instrument().SetParam(parRS485Baud, 1200);
-        TForm5RS485& form = bench.Window();
+        RS485Window window(ConfiguratorForms::Instrument(Series30, 1) +
+                           ConfiguratorForms::Instrument(Series30, 2));
+        window.Instrument().SetParam(parRS485Parity, 512);
+        window.Instrument().SetParam(parRS485Baud, 1200);
+        TForm5RS485& form = window.Window();
         form.ButtonRead->click();
         QCOMPARE(form.ComboBoxParity->currentIndex(), -1);
         QCOMPARE(form.ComboBoxBaudrate->currentText(), QString());
         form.ComboBoxBaudrate->setCurrentIndex(2);
-        bench.Clear();
+        window.Clear();
         form.ButtonWrite->click();
-        QCOMPARE(bench.Requests().mid(2, 2), (QStringList{"write 112=9600", "write 113=512"}));
+        QCOMPARE(window.Requests().mid(2, 2), (QStringList{"6 112 9600", "6 113 512"}));
 
-        bench.Lose();
-        bench.Connect();
-        bench.Clear();
+        window.UnplugSelected();
+        window.Clear();
         form.ButtonWrite->click();
-        QCOMPARE(bench.Requests()[3], QStringLiteral("write 113=0"));
+        QCOMPARE(window.Requests(1).value(3), QStringLiteral("6 113 0"));
     }
 
     // The name and its label stay usable while the port's controls and the list are greyed.
-    void readGreysThePortControlsOnly()
+    void onlyThePortControlsGrey()
     {
-        Bench<TForm5RS485> bench;
-        TForm5RS485& form = bench.Window();
+        RS485Window window;
+        TForm5RS485& form = window.Window();
         form.DisableControls();
         QVERIFY(!form.EditNetAddress->isEnabled() && !form.ComboBoxParity->isEnabled() &&
                 !form.ListBox1->isEnabled() && !form.ButtonRead->isEnabled());
@@ -118,8 +126,8 @@ private slots:
 
     void keyboardLimits()
     {
-        Bench<TForm5RS485> bench;
-        TForm5RS485& form = bench.Window();
+        RS485Window window;
+        TForm5RS485& form = window.Window();
         QTest::keyClicks(form.EditNetAddress, "12345");
         QCOMPARE(form.EditNetAddress->text(), QStringLiteral("123"));
         QTest::keyClicks(form.EditDeviceName2, "ZEF-NOR-1234567");
@@ -127,5 +135,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestRS485)
-#include "tst_rs485.moc"
+QTEST_MAIN(TestConfiguratorRS485)
+#include "tst_configRS485.moc"

@@ -1,6 +1,5 @@
-// The LAN window on a simulated instrument: the address mode, the write sessions of both modes, the
-// verified reads.
-#include "SettingsWindowBench.h"
+// "LAN": the address mode, the write sessions of both modes, the verified reads.
+#include "SettingsWindows.h"
 #include "configurator/Unit9.h"
 #include <QComboBox>
 #include <QGroupBox>
@@ -8,15 +7,23 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTest>
 
-using namespace SettingsTest;
+using namespace ConfiguratorTest;
 
 namespace {
 QString Packed(std::uint32_t address)
 {
     return QString::number(std::int32_t(address));
 }
+
+class LanWindow : public WindowOn<TForm9LAN>
+{
+public:
+    LanWindow()
+        : WindowOn(Form9LAN, &TmainForm1::SpeedButtonLAN, ConfiguratorForms::Instrument(Series28, 5678, 1))
+    {
+    }
+};
 
 // How many of the address fields and their labels are enabled: all ten or none.
 int EnabledAddressFields(const TForm9LAN& form)
@@ -28,31 +35,19 @@ int EnabledAddressFields(const TForm9LAN& form)
         enabled += field->isEnabled() ? 1 : 0;
     return enabled;
 }
-
-bool AddressFieldsEnabled(const TForm9LAN& form)
-{
-    return EnabledAddressFields(form) == 10;
-}
-
-bool AddressFieldsGreyed(const TForm9LAN& form)
-{
-    return EnabledAddressFields(form) == 0;
-}
 } // namespace
 
-class TestLAN : public QObject
+class TestConfiguratorLAN : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { PinEnvironment(); }
-
     void startsInAutomaticModeWithTheAddressesGreyed()
     {
-        Bench<TForm9LAN> bench;
-        const TForm9LAN& form = bench.Window();
+        LanWindow window;
+        const TForm9LAN& form = window.Window();
         QVERIFY(form.RadioButtonIPAuto->isChecked());
         QVERIFY(!form.RadioButtonIPStatic->isChecked());
-        QVERIFY(AddressFieldsGreyed(form));
+        QCOMPARE(EnabledAddressFields(form), 0);
         QCOMPARE(form.EditDeviceName->text(), QStringLiteral("ZEF-NOR"));
         QCOMPARE(form.ComboBoxWiFiInterval->currentText(), QStringLiteral("1 минута"));
         QCOMPARE(form.EditIPAddr->text(), QStringLiteral("192.168.1.3"));
@@ -61,21 +56,21 @@ private slots:
 
     void modeButtonsGreyAndRestoreTheAddresses()
     {
-        Bench<TForm9LAN> bench;
-        TForm9LAN& form = bench.Window();
+        LanWindow window;
+        TForm9LAN& form = window.Window();
         form.RadioButtonIPStatic->click();
-        QVERIFY(AddressFieldsEnabled(form));
+        QCOMPARE(EnabledAddressFields(form), 10);
         form.ButtonWiFiDefault->click();
         QVERIFY(form.RadioButtonIPAuto->isChecked());
-        QVERIFY(AddressFieldsGreyed(form));
-        QVERIFY(bench.Requests().isEmpty());
+        QCOMPARE(EnabledAddressFields(form), 0);
+        QVERIFY(window.Requests().isEmpty());
     }
 
     // The mask field has no key filter; the write check catches what it lets through.
     void maskTakesAnyTypedCharacter()
     {
-        Bench<TForm9LAN> bench;
-        TForm9LAN& form = bench.Window();
+        LanWindow window;
+        TForm9LAN& form = window.Window();
         form.RadioButtonIPStatic->click();
         form.EditMask->clear();
         QTest::keyClicks(form.EditMask, "255.255.x.0");
@@ -84,45 +79,45 @@ private slots:
         QTest::keyClicks(form.EditIPAddr, "10.x0.0.1");
         QCOMPARE(form.EditIPAddr->text(), QStringLiteral("10.0.0.1"));
         form.ButtonWiFiWriteAll->click();
-        QCOMPARE(bench.Messages(), QStringList{"Ошибка! Маска задана не корректно!"});
-        QVERIFY(bench.Requests().isEmpty());
+        QCOMPARE(window.Messages(), QStringList{"Ошибка! Маска задана не корректно!"});
+        QVERIFY(window.Requests().isEmpty());
     }
 
     void defaultsThenWrite_data()
     {
         QTest::addColumn<bool>("staticMode");
         QTest::addColumn<QStringList>("expected");
-        const QStringList head{"open", "write 62=5"};
-        QStringList tail{"write 100=" + Packed(0xC0A80102u)};
-        tail << NameWrites(63, "ZEF-NOR") << "write 99=8888"
-             << "close"
-             << "apply";
+        const QStringList head{"3", "6 62 5"};
+        QStringList tail{"6 100 " + Packed(0xC0A80102u)};
+        tail << NameWrites(63, "ZEF-NOR") << "6 99 8888"
+             << "4"
+             << "10";
         QTest::addRow("automatic: 15 reports, the static addresses kept")
-            << false << (QStringList(head) << "write 104=0" << tail);
+            << false << (QStringList(head) << "6 104 0" << tail);
         QTest::addRow("static: 18 reports")
             << true
-            << (QStringList(head) << "write 104=1"
-                                  << "write 87=" + Packed(0xC0A80103u) << "write 91=" + Packed(0xFFFFFF00u)
-                                  << "write 95=" + Packed(0xC0A80101u) << tail);
+            << (QStringList(head) << "6 104 1"
+                                  << "6 87 " + Packed(0xC0A80103u) << "6 91 " + Packed(0xFFFFFF00u)
+                                  << "6 95 " + Packed(0xC0A80101u) << tail);
     }
 
     void defaultsThenWrite()
     {
         QFETCH(bool, staticMode);
         QFETCH(QStringList, expected);
-        Bench<TForm9LAN> bench;
-        SimInstrument& instrument = bench.Instrument();
+        LanWindow window;
+        SimInstrument& instrument = window.Instrument();
         instrument.SetParam(parIPAddr, std::int32_t(0x0A000005u));
-        TForm9LAN& form = bench.Window();
+        TForm9LAN& form = window.Window();
         form.ButtonWiFiDefault->click();
         if (staticMode)
             form.RadioButtonIPStatic->click();
         else
-            form.EditMask->setText("255.255.x.0"); // greyed and neither checked nor sent
+            form.EditMask->setText("255.255.x.0"); // greyed: neither checked nor sent
         form.ButtonWiFiWriteAll->click();
         QCOMPARE(expected.size(), staticMode ? 18 : 15);
-        QCOMPARE(bench.Requests(), expected);
-        QCOMPARE(bench.Messages(), QStringList{"Запись настроек LAN успешно выполнена"});
+        QCOMPARE(window.Requests(), expected);
+        QCOMPARE(window.Messages(), QStringList{"Запись настроек LAN успешно выполнена"});
         QCOMPARE(instrument.Param(parIPStatic), staticMode ? 1 : 0);
         QCOMPARE(std::uint32_t(instrument.Param(parIPAddr)), staticMode ? 0xC0A80103u : 0x0A000005u);
         QCOMPARE(instrument.applyNetworkCount, 1);
@@ -145,44 +140,44 @@ private slots:
     {
         QFETCH(int, mode);
         QFETCH(QStringList, expected);
-        Bench<TForm9LAN> bench;
-        SimInstrument& instrument = bench.Instrument();
+        LanWindow window;
+        SimInstrument& instrument = window.Instrument();
         instrument.SetParam(parNetInterval, 9);
         instrument.SetParam(parIPStatic, mode);
         instrument.SetParam(parIPAddr, std::int32_t(0x0A000005u));
         instrument.SetParam(parServerAddr, std::int32_t(0x0A000002u));
         instrument.SetParam(parServerPort, 502);
-        TForm9LAN& form = bench.Window();
+        TForm9LAN& form = window.Window();
         if (mode == 0)
             form.RadioButtonIPStatic->click(); // the read selects the mode it finds
         form.ButtonWiFiReadAll->click();
-        QCOMPARE(bench.Requests(), expected);
-        QCOMPARE(bench.Messages(), QStringList{"Чтение настроек LAN успешно выполнено"});
+        QCOMPARE(window.Requests(), expected);
+        QCOMPARE(window.Messages(), QStringList{"Чтение настроек LAN успешно выполнено"});
         QCOMPARE(form.ComboBoxWiFiInterval->currentText(), QStringLiteral("1 час"));
         QCOMPARE(form.RadioButtonIPStatic->isChecked(), mode != 0);
         QCOMPARE(form.EditIPAddr->text(),
                  mode != 0 ? QStringLiteral("10.0.0.5") : QStringLiteral("192.168.1.3"));
         QCOMPARE(form.EditServer->text(), QStringLiteral("10.0.0.2"));
         QCOMPARE(form.EditPort->text(), QStringLiteral("502"));
-        QVERIFY(mode != 0 ? AddressFieldsEnabled(form) : AddressFieldsGreyed(form));
+        QCOMPARE(EnabledAddressFields(form), mode != 0 ? 10 : 0);
         QVERIFY(form.ButtonWiFiReadAll->isEnabled() && form.GroupBoxNet->isEnabled());
     }
 
     // Replies that never agree: 12 pairs, one box, and nothing read after that parameter.
     void verifiedReadThatNeverAgreesEndsTheRead()
     {
-        Bench<TForm9LAN> bench;
-        bench.Instrument().differingReplies = 1000;
-        TForm9LAN& form = bench.Window();
+        LanWindow window;
+        window.Instrument().differingReplies = 1000;
+        TForm9LAN& form = window.Window();
         form.EditDeviceName->setText("kept");
         form.ButtonWiFiReadAll->click();
-        QCOMPARE(bench.Requests(), Reads({62}, 24));
+        QCOMPARE(window.Requests(), Reads({62}, 24));
         QCOMPARE(Dialogs::ShownMessages(), QStringList{"ОШИБКА!: Ошибка чтения, проверьте подключение."});
-        QVERIFY(!bench.Messages().contains("Чтение настроек LAN успешно выполнено"));
+        QVERIFY(!window.Messages().contains("Чтение настроек LAN успешно выполнено"));
         QCOMPARE(form.EditDeviceName->text(), QStringLiteral("kept"));
         QVERIFY(form.ButtonWiFiReadAll->isEnabled());
     }
 };
 
-QTEST_MAIN(TestLAN)
-#include "tst_lan.moc"
+QTEST_MAIN(TestConfiguratorLAN)
+#include "tst_configLAN.moc"

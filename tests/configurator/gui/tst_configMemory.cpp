@@ -1,0 +1,115 @@
+// "Стирание памяти": the erase runs tick by tick; the test is its clock.
+#include "ConfiguratorForms.h"
+#include "configurator/Unit8.h"
+#include <QLabel>
+#include <QPushButton>
+
+using namespace ConfiguratorTest;
+
+namespace {
+class MemoryOnInstrument
+{
+public:
+    MemoryOnInstrument()
+    {
+        forms.AddDevices(ConfiguratorForms::Instrument(Series26, 1234) + QStringLiteral("logRecords = 30\n"));
+        forms.Create();
+        forms.Scan(2);
+        mainForm1->SpeedButton6Memory->click();
+        requestsBefore = forms.Requests(0).size();
+    }
+    SimInstrument& Instrument() { return forms.sim->bus.InstrumentAt(0); }
+    QStringList Sent() const { return Describe(forms.RequestsSince(0, requestsBefore)); }
+    QStringList Lines() const { return ConfiguratorForms::Lines(Form8Memory->ListBox1); }
+
+    ConfiguratorForms forms;
+    std::size_t requestsBefore = 0;
+};
+
+const QString success = QStringLiteral("Стирание памяти успешно выполнено");
+} // namespace
+
+class TestConfiguratorMemory : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init() { HidLink::Instance().SetReplyTimeoutMs(1000); }
+
+    void eraseTickSequence()
+    {
+        MemoryOnInstrument window;
+        QVERIFY(!Form8Memory->PanelLoad->isVisible());
+        Form8Memory->ButtonLogMemErase->click();
+        QVERIFY(Form8Memory->TimerLoad->isActive());
+        QCOMPARE(Form8Memory->TimerLoad->interval(), 100);
+
+        Form8Memory->TimerLoadTimer();
+        QVERIFY(Form8Memory->PanelLoad->isVisible());
+        QVERIFY(!Form8Memory->ButtonLogMemErase->isEnabled());
+        QCOMPARE(window.Sent(), QStringList());
+
+        Form8Memory->TimerLoadTimer();
+        QCOMPARE(window.Sent(), QStringList{QStringLiteral("9")});
+        QCOMPARE(window.Instrument().log.size(), std::size_t(0));
+        QCOMPARE(Form8Memory->TimerLoad->interval(), 1000);
+
+        for (int tick = 3; tick < 29; ++tick)
+            Form8Memory->TimerLoadTimer();
+        QVERIFY(!Form8Memory->ButtonLogMemErase->isEnabled());
+        QCOMPARE(window.Lines(), QStringList());
+
+        Form8Memory->TimerLoadTimer();
+        QCOMPARE(window.Lines(), QStringList{success});
+        QVERIFY(!Form8Memory->PanelLoad->isVisible());
+        QVERIFY(Form8Memory->ButtonLogMemErase->isEnabled());
+        QVERIFY(!Form8Memory->TimerLoad->isActive());
+        QCOMPARE(Form8Memory->eraseTicks, 0);
+        QCOMPARE(window.Sent(), QStringList{QStringLiteral("9")});
+        // A second erase in the same run keeps the long interval from its first tick on.
+        QCOMPARE(Form8Memory->TimerLoad->interval(), 1000);
+    }
+
+    void eraseFailsAtOnce_data()
+    {
+        QTest::addColumn<bool>("unplugged");
+        QTest::addRow("no reply") << false;
+        QTest::addRow("unplugged") << true;
+    }
+
+    void eraseFailsAtOnce()
+    {
+        QFETCH(bool, unplugged);
+        MemoryOnInstrument window;
+        if (unplugged)
+            window.forms.sim->bus.Unplug(0);
+        else
+            window.Instrument().mute = true;
+        Form8Memory->ButtonLogMemEraseClick();
+        Form8Memory->TimerLoadTimer();
+        Form8Memory->TimerLoadTimer();
+
+        const QStringList lines = window.Lines();
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines[0].startsWith(QStringLiteral("Ошибка! Нет ответа от прибора")), qPrintable(lines[0]));
+        QVERIFY(!Form8Memory->TimerLoad->isActive());
+        QVERIFY(!Form8Memory->PanelLoad->isVisible());
+        QVERIFY(Form8Memory->ButtonLogMemErase->isEnabled());
+        QCOMPARE(Form8Memory->eraseTicks, 0);
+    }
+
+    void closingDuringTheWaitDoesNotStopIt()
+    {
+        MemoryOnInstrument window;
+        Form8Memory->ButtonLogMemEraseClick();
+        Form8Memory->TimerLoadTimer();
+        Form8Memory->TimerLoadTimer();
+        Form8Memory->close();
+        QVERIFY(!Form8Memory->isVisible());
+        for (int tick = 3; tick <= 29; ++tick)
+            Form8Memory->TimerLoadTimer();
+        QCOMPARE(window.Lines(), QStringList{success});
+    }
+};
+
+QTEST_MAIN(TestConfiguratorMemory)
+#include "tst_configMemory.moc"
