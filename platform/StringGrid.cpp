@@ -177,6 +177,17 @@ void StringGrid::CopyCells(const StringGrid& from, int fromCol, int fromRow, int
     gridModel->CellChanged(static_cast<int>(right), static_cast<int>(bottom));
 }
 
+void StringGrid::SetNumberReader(std::shared_ptr<const NumberReader> reader,
+                                 const std::vector<int>& keptColumns)
+{
+    gridModel->Cells().SetNumberReader(std::move(reader), keptColumns);
+}
+
+std::optional<float> StringGrid::CellNumber(int col, int row) const
+{
+    return gridModel->Cells().Number(col, row);
+}
+
 void StringGrid::ClearRow(int row)
 {
     if (row < 0 || row >= RowCount() || ColCount() == 0)

@@ -3,6 +3,9 @@
 // is the fixed header row, widths/heights of -1 hide a column/row, whole-row selection.
 // Cells live in compact storage (no QString per cell) so 524,288 x 9 cells stay cheap.
 #include <QTableView>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <set>
 #include <string_view>
 #include <vector>
@@ -31,6 +34,12 @@ public:
     // whole before it is written.
     void CopyCells(const StringGrid& from, int fromCol, int fromRow, int toCol, int toRow, int cols,
                    int rows);
+
+    // Numbers beside the texts: the kept columns' cells are read once, when written, and copying
+    // between grids of one reader carries the numbers along. nullopt: the text is not a number.
+    using NumberReader = std::function<std::optional<float>(std::string_view)>;
+    void SetNumberReader(std::shared_ptr<const NumberReader> reader, const std::vector<int>& keptColumns);
+    std::optional<float> CellNumber(int col, int row) const;
 
     // Appending many rows: call BeginUpdate/EndUpdate around it so views refresh once.
     void BeginUpdate();

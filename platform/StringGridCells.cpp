@@ -1,6 +1,7 @@
 #include "platform/StringGridModel.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -12,6 +13,8 @@ int ChunksFor(int rows, int chunkRows)
 {
     return (rows + chunkRows - 1) / chunkRows;
 }
+
+constexpr float notANumber = std::numeric_limits<float>::quiet_NaN();
 } // namespace
 
 void StringGridCells::SetRowCount(int count)
@@ -35,6 +38,8 @@ void StringGridCells::SetColCount(int count)
 
 void StringGridCells::Resize(Column& column, int oldRows, int newRows)
 {
+    if (column.kept)
+        ResizeNumbers(column, oldRows, newRows);
     if (newRows < oldRows) {
         ReleaseRows(column, newRows, oldRows - 1);
         column.chunks.resize(ChunksFor(newRows, chunkRows));
@@ -48,6 +53,21 @@ void StringGridCells::Resize(Column& column, int oldRows, int newRows)
     const int needed = ChunksFor(newRows, chunkRows);
     while (static_cast<int>(column.chunks.size()) < needed)
         column.chunks.push_back(std::make_unique<char[]>(column.ChunkBytes()));
+}
+
+void StringGridCells::ResizeNumbers(Column& column, int oldRows, int newRows)
+{
+    const auto needed = static_cast<std::size_t>(ChunksFor(newRows, chunkRows));
+    if (newRows <= oldRows) {
+        column.numbers.resize(needed);
+        return;
+    }
+    while (column.numbers.size() < needed)
+        column.numbers.push_back(std::make_unique<float[]>(chunkRows));
+    // Rows that come back were emptied; their slots may still hold the numbers of earlier texts.
+    const float empty = ReadNumber({});
+    for (int row = oldRows; row < newRows; ++row)
+        column.NumberSlot(row) = empty;
 }
 
 std::string_view StringGridCells::Get(int col, int row) const
@@ -75,8 +95,12 @@ void StringGridCells::Set(int col, int row, std::string_view text)
         slot[0] = static_cast<char>(length);
         if (!text.empty()) // an empty view may carry no pointer at all
             std::memcpy(slot + 1, text.data(), text.size());
+        if (column.kept)
+            column.NumberSlot(row) = ReadNumber(text);
         return;
     }
+    if (column.kept)
+        column.NumberSlot(row) = ReadNumber(text);
     if (column.width < overflowSlotWidth)
         Widen(column, overflowSlotWidth);
     char* slot = column.Slot(row);
@@ -128,6 +152,14 @@ void StringGridCells::Copy(const StringGridCells& from, int fromCol, int fromRow
         StringGridCells snapshot;
         snapshot.SetColCount(blockCols);
         snapshot.SetRowCount(blockRows);
+        // The snapshot keeps what the block's columns keep, so their numbers come back unread.
+        std::vector<int> keptInBlock;
+        for (int c = 0; c < blockCols; ++c) {
+            const long long col = sourceCol + c;
+            if (col >= 0 && col < ColCount() && columns[static_cast<std::size_t>(col)].kept)
+                keptInBlock.push_back(c);
+        }
+        snapshot.SetNumberReader(reader, keptInBlock);
         const auto clampToInt = [](long long v) {
             return static_cast<int>(
                 std::clamp<long long>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
@@ -190,6 +222,7 @@ void StringGridCells::CopySlots(const StringGridCells& from, const Column& sourc
         for (int k = 0; k < count; ++k)
             std::memcpy(target.Slot(toRow + k), source.Slot(fromRow + k), bytes);
     }
+    CopyNumbers(from, source, fromRow, toCol, toRow, count);
     if (!anyLong)
         return;
     // A long cell's slot now names the source's side-table entry; give it an entry of its own.
@@ -202,12 +235,72 @@ void StringGridCells::CopySlots(const StringGridCells& from, const Column& sourc
     }
 }
 
+void StringGridCells::CopyNumbers(const StringGridCells& from, const Column& source, int fromRow, int toCol,
+                                  int toRow, int count)
+{
+    Column& target = columns[static_cast<std::size_t>(toCol)];
+    if (!target.kept)
+        return;
+    if (!source.kept || from.reader != reader) {
+        for (int k = 0; k < count; ++k)
+            target.NumberSlot(toRow + k) = ReadNumber(Get(toCol, toRow + k));
+        return;
+    }
+    for (int k = 0; k < count;) {
+        const int run = std::min({count - k, chunkRows - ((fromRow + k) & (chunkRows - 1)),
+                                  chunkRows - ((toRow + k) & (chunkRows - 1))});
+        std::memcpy(&target.NumberSlot(toRow + k), &source.NumberSlot(fromRow + k),
+                    static_cast<std::size_t>(run) * sizeof(float));
+        k += run;
+    }
+}
+
+void StringGridCells::SetNumberReader(std::shared_ptr<const NumberReader> numberReader,
+                                      const std::vector<int>& keptColumns)
+{
+    reader = std::move(numberReader);
+    const float empty = reader ? ReadNumber({}) : notANumber;
+    for (int col = 0; col < ColCount(); ++col) {
+        Column& column = columns[static_cast<std::size_t>(col)];
+        column.numbers.clear();
+        column.kept = reader && std::find(keptColumns.begin(), keptColumns.end(), col) != keptColumns.end();
+        if (!column.kept)
+            continue;
+        column.numbers.resize(column.chunks.size());
+        for (std::unique_ptr<float[]>& chunk : column.numbers)
+            chunk = std::make_unique<float[]>(chunkRows);
+        for (int row = 0; row < rows; ++row) {
+            const std::string_view text = Get(col, row);
+            column.NumberSlot(row) = text.empty() ? empty : ReadNumber(text);
+        }
+    }
+}
+
+std::optional<float> StringGridCells::Number(int col, int row) const
+{
+    if (!Inside(col, row) || !reader)
+        return std::nullopt;
+    const Column& column = columns[static_cast<std::size_t>(col)];
+    const float value = column.kept ? column.NumberSlot(row) : ReadNumber(Get(col, row));
+    if (std::isnan(value))
+        return std::nullopt;
+    return value;
+}
+
+float StringGridCells::ReadNumber(std::string_view text) const
+{
+    const std::optional<float> value = (*reader)(text);
+    return value ? *value : notANumber;
+}
+
 std::size_t StringGridCells::MemoryUsed() const
 {
     std::size_t total = sizeof *this + columns.capacity() * sizeof(Column);
     for (const Column& column : columns)
-        total +=
-            column.chunks.capacity() * sizeof(column.chunks[0]) + column.chunks.size() * column.ChunkBytes();
+        total += column.chunks.capacity() * sizeof(column.chunks[0]) +
+                 column.chunks.size() * column.ChunkBytes() +
+                 column.numbers.capacity() * sizeof(column.numbers[0]) +
+                 column.numbers.size() * static_cast<std::size_t>(chunkRows) * sizeof(float);
     total += overflow.capacity() * sizeof(std::string) + freeOverflow.capacity() * sizeof(std::uint32_t);
     for (const std::string& text : overflow)
         if (text.capacity() > std::string().capacity())
@@ -219,6 +312,8 @@ void StringGridCells::Widen(Column& column, int width)
 {
     Column wider;
     wider.width = width;
+    wider.kept = column.kept;
+    wider.numbers = std::move(column.numbers);
     for (const std::unique_ptr<char[]>& chunk : column.chunks) {
         auto widerChunk = std::make_unique<char[]>(wider.ChunkBytes());
         for (int row = 0; row < chunkRows; ++row)

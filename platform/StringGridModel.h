@@ -3,7 +3,9 @@
 #include <QAbstractTableModel>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,10 +16,17 @@
 // nine columns costs about sixty bytes. Cells longer than the widest slot (column titles, labels
 // of the statistics table) live in a side table the slot points to. The slots come in chunks of
 // rows, so a table that grows row by row never copies what it holds and never doubles its memory.
+//
+// Columns of numbers may keep, beside each text, the number a reader makes of it: the text is read
+// once, when it is written, and the number travels with it when it is copied to a table that
+// reads with the same reader. Statistics, filters and charts over half a million rows then take
+// the numbers without parsing a text.
 class StringGridCells
 {
 public:
     static constexpr int maxInlineLength = 15;
+    // nullopt: the text is not a number.
+    using NumberReader = std::function<std::optional<float>(std::string_view)>;
 
     int RowCount() const { return rows; }
     int ColCount() const { return static_cast<int>(columns.size()); }
@@ -34,6 +43,13 @@ public:
     void Copy(const StringGridCells& from, int fromCol, int fromRow, int toCol, int toRow, int cols,
               int rows);
 
+    // The reader and the columns whose numbers are kept; the kept numbers are read at once.
+    // A null reader keeps none.
+    void SetNumberReader(std::shared_ptr<const NumberReader> reader, const std::vector<int>& keptColumns);
+    // The number of a kept column's cell; other columns' cells are read anew. nullopt when the text
+    // is not a number, outside the table or without a reader.
+    std::optional<float> Number(int col, int row) const;
+
     std::size_t MemoryUsed() const; // bytes held
 
 private:
@@ -46,6 +62,14 @@ private:
     {
         int width = 1; // bytes per slot
         std::vector<std::unique_ptr<char[]>> chunks;
+        // Kept numbers, chunk for chunk beside the slots while `kept`; NaN where the text is not a
+        // number.
+        bool kept = false;
+        std::vector<std::unique_ptr<float[]>> numbers;
+        float& NumberSlot(int row) const
+        {
+            return numbers[row >> chunkShift][static_cast<std::size_t>(row & (chunkRows - 1))];
+        }
         char* Slot(int row) const
         {
             return chunks[row >> chunkShift].get() + static_cast<std::size_t>(row & (chunkRows - 1)) * width;
@@ -61,11 +85,16 @@ private:
     void ReleaseRows(Column& column, int first, int last);
     void CopySlots(const StringGridCells& from, const Column& source, int fromRow, int toCol, int toRow,
                    int count);
+    float ReadNumber(std::string_view text) const;
+    void ResizeNumbers(Column& column, int oldRows, int newRows);
+    void CopyNumbers(const StringGridCells& from, const Column& source, int fromRow, int toCol, int toRow,
+                     int count);
 
     std::vector<Column> columns;
     int rows = 0;
     std::vector<std::string> overflow;
     std::vector<std::uint32_t> freeOverflow;
+    std::shared_ptr<const NumberReader> reader;
 };
 
 // The model lags behind the cells on purpose: a load appends half a million rows one at a time,

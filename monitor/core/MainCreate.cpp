@@ -1,6 +1,7 @@
 // Construction of the main window, its start and its close.
 #include "platform/Chart.h"
 #include "platform/Dialogs.h"
+#include "monitor/core/CellNumbers.h"
 #include "platform/FileDrop.h"
 #include "platform/GlobalHotKeys.h"
 #include "platform/IniFile.h"
@@ -81,6 +82,7 @@ TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent)
     BuildTopBar();
     BuildTables();
     BuildServicePanel();
+    KeepCellNumbers({StringGrid, StringGridFiltr});
     BuildMenus();
     BuildTimers();
 

@@ -1,17 +1,14 @@
 // The chart and the shown table: emptying, rebuilding, appearance, column layout and the ties
 // between table rows and chart points.
 #include "platform/Chart.h"
-#include "platform/FormatSettings.h"
 #include "monitor/core/MainRules.h"
+#include "monitor/core/RowLabel.h"
 #include "platform/StringGrid.h"
 #include "monitor/core/main.h"
 #include "monitor/device/setting.h"
 #include <QMenu>
 #include <QPlainTextEdit>
-#include <algorithm>
 #include <array>
-#include <charconv>
-#include <string>
 
 int selectedRow = -1;
 QString clipLine;
@@ -33,96 +30,6 @@ std::array<SymbolSpec, 5> MeasurementSymbols(const TFormMain& f)
              {f.SeriesRHa, g.sprha1, g.cprha1},
              {f.SeriesP, g.sppr1, g.cppr1}}};
 }
-
-// Reads the numbers of the shown table back for the chart, half a million rows at a time. The
-// decoder writes plain decimals (optional minus, digits, at most one separator); those are read
-// here without a heap string, anything else goes through the full strict parse.
-class CellNumbers
-{
-public:
-    explicit CellNumbers(const FormatSettings& format)
-        : format(format), separator(QString(format.DecimalSeparator()).toStdString())
-    {
-    }
-
-    float operator()(std::string_view cell) const
-    {
-        char plain[32];
-        std::size_t length = 0;
-        std::size_t i = 0;
-        const bool negative = !cell.empty() && cell[0] == '-';
-        if (negative)
-            plain[length++] = cell[i++];
-        int digits = 0;
-        int fractionDigits = 0;
-        std::uint64_t mantissa = 0;
-        bool separatorSeen = false;
-        while (i < cell.size() && length < sizeof plain) {
-            if (cell[i] >= '0' && cell[i] <= '9') {
-                if (digits < maxExactDigits)
-                    mantissa = mantissa * 10 + std::uint64_t(cell[i] - '0');
-                ++digits;
-                fractionDigits += separatorSeen ? 1 : 0;
-                plain[length++] = cell[i++];
-            } else if (!separatorSeen && cell.substr(i, separator.size()) == separator) {
-                plain[length++] = '.';
-                separatorSeen = true;
-                i += separator.size();
-            } else {
-                break;
-            }
-        }
-        if (i != cell.size() || digits == 0)
-            return float(format.TryStrToFloat(cell).value_or(0.0));
-        if (digits <= maxExactDigits) {
-            // Both operands are exact doubles, so the one rounding of the division gives the very
-            // value a correctly rounded parse of the text does.
-            const double magnitude = double(mantissa) / powersOfTen[std::size_t(fractionDigits)];
-            return float(negative ? -magnitude : magnitude);
-        }
-        double value = 0;
-        const auto [end, error] = std::from_chars(plain, plain + length, value);
-        return error == std::errc() && end == plain + length ? float(value) : 0.0f;
-    }
-
-private:
-    static constexpr int maxExactDigits = 15;
-    static constexpr std::array<double, maxExactDigits + 1> powersOfTen{
-        1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    const FormatSettings& format;
-    std::string separator;
-};
-
-// The bottom axis shows the date above the time. Dates and times are ASCII but for the rare
-// separator a user may have chosen, so the label is widened byte by byte whenever it can be.
-class RowLabel
-{
-public:
-    QStringView Compose(std::string_view date, std::string_view time)
-    {
-        if (date.size() + 1 + time.size() > sizeof wide / sizeof wide[0] || !Ascii(date) || !Ascii(time)) {
-            std::string bytes(date);
-            bytes.push_back('\r');
-            bytes.append(time);
-            fallback = QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
-            return fallback;
-        }
-        char16_t* end = std::copy(date.begin(), date.end(), wide);
-        *end++ = u'\r';
-        end = std::copy(time.begin(), time.end(), end);
-        return QStringView(wide, end - wide);
-    }
-
-private:
-    static bool Ascii(std::string_view text)
-    {
-        return std::all_of(text.begin(), text.end(),
-                           [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    }
-
-    char16_t wide[64];
-    QString fallback;
-};
 
 void ApplyAxisGrid(ChartAxis& axis, bool grid, int gridColor, int every, bool minor, int minorColor,
                    int minorTicks)
@@ -164,6 +71,16 @@ void TFormMain::ClearData()
 
 void TFormMain::BuildSeries()
 {
+    PlotShownRows(false);
+}
+
+void TFormMain::BuildIntervalSeries()
+{
+    PlotShownRows(true);
+}
+
+void TFormMain::PlotShownRows(bool intervalStyle)
+{
     const std::vector<LineSeries*> all = AllSeries();
     for (LineSeries* s : all)
         s->Clear();
@@ -173,20 +90,23 @@ void TFormMain::BuildSeries()
 
     const sGraphSet& g = ini.graph;
     const QColor ct1 = SettingColor(g.ct1), cttr = SettingColor(g.cttr);
-    const QColor crh1 = SettingColor(g.crh1), crha1 = SettingColor(g.crha1);
+    const QColor crh1 = SettingColor(g.crh1), crha1 = SettingColor(intervalStyle ? g.crh1 : g.crha1);
     const QColor cpr1 = SettingColor(g.cpr1);
-    const CellNumbers number(FormatSettings::Current());
+    const int upperCol = intervalStyle ? 2 : 1; // the time above the date, or the date above the time
+    const auto number = [this](int col, int row) {
+        return StringGridFiltr->CellNumber(col, row).value_or(0.0f);
+    };
     RowLabel rowLabel;
     for (int i = 1; i < rows; ++i) {
-        const QStringView label =
-            rowLabel.Compose(StringGridFiltr->CellUtf8(1, i), StringGridFiltr->CellUtf8(2, i));
-        SeriesT->Add(number(StringGridFiltr->CellUtf8(3, i)), label, ct1);
-        SeriesTtr->Add(number(StringGridFiltr->CellUtf8(8, i)), label, cttr);
-        SeriesRH->Add(number(StringGridFiltr->CellUtf8(4, i)), label, crh1);
-        SeriesRHa->Add(number(StringGridFiltr->CellUtf8(7, i)), label, crha1);
+        const QStringView label = rowLabel.Compose(StringGridFiltr->CellUtf8(upperCol, i),
+                                                   StringGridFiltr->CellUtf8(3 - upperCol, i));
+        SeriesT->Add(number(3, i), label, ct1);
+        SeriesTtr->Add(number(8, i), label, cttr);
+        SeriesRH->Add(number(4, i), label, crh1);
+        SeriesRHa->Add(number(7, i), label, crha1);
         // The shown row's own pressure cell: whatever filled the shown rows (block, filter or a
         // unit change), it holds the pressure of that very row in the unit the table shows.
-        SeriesP->Add(number(StringGridFiltr->CellUtf8(5, i)), label, cpr1);
+        SeriesP->Add(number(5, i), label, cpr1);
         SeriesTLMin->Add(ini.limitTMin, label, ct1);
         SeriesTLMax->Add(ini.limitTMax, label, ct1);
         SeriesRHLMin->Add(ini.limitRHMin, label, crh1);

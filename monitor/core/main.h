@@ -150,6 +150,9 @@ public:
 
     // Presentation.
     void BuildSeries();
+    // The same rebuild for the interval filter, whose points read the time above the date and
+    // colour absolute humidity like relative humidity.
+    void BuildIntervalSeries();
     void StringGridSelectCell(int col, int row, bool& canSelect);
     void StringGridFiltrSelectCell(int col, int row, bool& canSelect);
     void StringGridFiltrMouseDown(Qt::MouseButton button, int x, int y);
@@ -202,6 +205,7 @@ private:
     void FillShownBlock(int first, int last);
     void SetProgress(const QString& text);
     std::vector<LineSeries*> AllSeries() const;
+    void PlotShownRows(bool intervalStyle);
     void RestorePointSymbols(int point);
     void EnlargePointSymbols(int point, bool ownColours);
     void SelectPoint(int point, bool ownColours);

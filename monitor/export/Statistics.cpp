@@ -1,0 +1,115 @@
+#include "monitor/export/Statistics.h"
+
+#include "platform/FormatSettings.h"
+#include "platform/StringGrid.h"
+#include <algorithm>
+#include <optional>
+
+namespace {
+constexpr int memoryBytes = 4194304;
+constexpr int bytesPerRecord = 8;
+
+// Maximum, mean and minimum of one column over the data rows whose cells are numbers. Values
+// are single precision as the tables' numbers are; the sum is not, so that half a million rows
+// of one value still have that value as their mean.
+struct Extremes
+{
+    std::optional<float> maximum, minimum;
+    double sum = 0;
+    int count = 0;
+
+    void Add(float value)
+    {
+        if (!maximum || value > *maximum)
+            maximum = value;
+        if (!minimum || value < *minimum)
+            minimum = value;
+        sum += value;
+        ++count;
+    }
+};
+
+Extremes ColumnExtremes(const StringGrid& shown, int col, int dataRows)
+{
+    Extremes e;
+    for (int row = 1; row <= dataRows; ++row)
+        if (const std::optional<float> value = shown.CellNumber(col, row))
+            e.Add(*value);
+    return e;
+}
+
+QString Fixed(const std::optional<float>& value)
+{
+    return value ? FormatSettings::Current().FloatToStrF(*value, 4, 1) : QString();
+}
+
+// Time first, then date.
+QString Moment(const StringGrid& shown, int row)
+{
+    return shown.Cells(2, row) + u' ' + shown.Cells(1, row);
+}
+} // namespace
+
+std::vector<QString> StatisticLabels(bool memorySource, bool hasPressure, bool tableMmHg)
+{
+    std::vector<QString> labels{QStringLiteral("Начало измерений"), QStringLiteral("Конец измерений"),
+                                QStringLiteral("Количество измерений")};
+    if (memorySource)
+        labels.push_back(QStringLiteral("Свободно памяти, %"));
+    labels.insert(labels.end(),
+                  {QStringLiteral("Максимальная темепература, °C"),
+                   QStringLiteral("Средняя темепература, °C"), QStringLiteral("Минимальная темепература, °C"),
+                   QStringLiteral("Максимальная влажность от., %"), QStringLiteral("Средняя влажность от.,%"),
+                   QStringLiteral("Минимальная влажность от., %")});
+    if (hasPressure) {
+        const QString unit = tableMmHg ? QStringLiteral("мм рт. ст.") : QStringLiteral("кПа");
+        labels.insert(labels.end(), {QStringLiteral("Максимальное давление, ") + unit,
+                                     QStringLiteral("Среднее давление, ") + unit,
+                                     QStringLiteral("Минимальное давление, ") + unit});
+    }
+    return labels;
+}
+
+std::vector<StatisticLine> ComputeStatisticLines(const StringGrid& shown, int masterRowCount,
+                                                 bool memorySource, bool hasPressure, bool tableMmHg)
+{
+    const int dataRows = std::max(shown.RowCount() - 1, 0);
+    std::vector<QString> values{dataRows > 0 ? Moment(shown, 1) : QString(),
+                                dataRows > 0 ? Moment(shown, dataRows) : QString(),
+                                QString::number(dataRows)};
+    if (memorySource)
+        values.push_back(QString::number(FreeMemoryPercent(masterRowCount)) + u'%');
+    for (int col = 3; col <= (hasPressure ? 5 : 4); ++col) {
+        const Extremes e = ColumnExtremes(shown, col, dataRows);
+        const std::optional<float> mean =
+            e.count > 0 ? std::optional<float>(float(e.sum / e.count)) : std::nullopt;
+        values.insert(values.end(), {Fixed(e.maximum), Fixed(mean), Fixed(e.minimum)});
+    }
+
+    const std::vector<QString> labels = StatisticLabels(memorySource, hasPressure, tableMmHg);
+    std::vector<StatisticLine> lines;
+    lines.reserve(labels.size());
+    for (std::size_t i = 0; i < labels.size(); ++i)
+        lines.push_back({labels[i], values[i]});
+    return lines;
+}
+
+int FreeMemoryPercent(int masterRowCount)
+{
+    const long long records = std::max(masterRowCount - 2, 0);
+    const long long freeBytes = memoryBytes - bytesPerRecord * records;
+    return int(std::max(freeBytes / (memoryBytes / 100), 0LL));
+}
+
+QString StatisticsClipboardText(const std::vector<StatisticLine>& lines)
+{
+    QString text;
+    for (const StatisticLine& line : lines)
+        text += line.label + u'\t' + line.value + QStringLiteral("\r\n");
+    return text;
+}
+
+QString StatisticsWorkbookName(const QDate& today)
+{
+    return QStringLiteral("0 ") + FormatSettings::Current().DateToStr(today) + QStringLiteral("s.xlsx");
+}
