@@ -1,6 +1,7 @@
 #include "configurator/NetworkWindow.h"
 
 #include "configurator/Levels.h"
+#include "configurator/Named.h"
 #include "platform/Application.h"
 #include "platform/FormatSettings.h"
 #include "platform/KeyFilters.h"
@@ -15,12 +16,6 @@
 #include <stdexcept>
 
 namespace {
-template <typename T> T* Named(T* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
 QString ReadSuccess(NetworkKind kind)
 {
     return kind == NetworkKind::WiFi ? QStringLiteral("Чтение настроек Wi-Fi успешно выполнено")

@@ -1,5 +1,6 @@
 #include "configurator/Unit3.h"
 
+#include "configurator/Named.h"
 #include "platform/Clock.h"
 #include "platform/FormatSettings.h"
 #include "protocol/Encodings.h"
@@ -14,19 +15,6 @@
 #include <QPushButton>
 #include <QTimeEdit>
 #include <QVBoxLayout>
-
-namespace {
-template <typename T> T* Named(T* widget, const QString& name)
-{
-    widget->setObjectName(name);
-    return widget;
-}
-
-template <typename T> T* Named(T* widget, const char* name)
-{
-    return Named(widget, QString::fromLatin1(name));
-}
-} // namespace
 
 TForm2Registrator::TForm2Registrator(QWidget* parent)
     : TSettingsForm(parent, "Form2Registrator", QStringLiteral("Регистратор"))

@@ -1,6 +1,7 @@
 #include "configurator/Unit5.h"
 
 #include "configurator/InstrumentTexts.h"
+#include "configurator/Named.h"
 #include "platform/KeyFilters.h"
 #include "protocol/HidReport.h"
 #include <QComboBox>
@@ -13,12 +14,6 @@
 #include <QPushButton>
 
 namespace {
-template <typename T> T* Named(T* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
 // What the fields take from the keyboard: the three digits of 0 to 255, and a short name.
 constexpr int AddressMaxTyped = 3;
 constexpr int NameMaxTypedRS485 = 10;

@@ -1,5 +1,6 @@
 #include "configurator/Unit9.h"
 
+#include "configurator/Named.h"
 #include "protocol/HidReport.h"
 #include <QGroupBox>
 #include <QRadioButton>
@@ -7,10 +8,12 @@
 TForm9LAN::TForm9LAN(QWidget* parent)
     : TNetworkForm(parent, "Form9LAN", QStringLiteral("LAN"), NetworkKind::LAN)
 {
-    RadioButtonIPAuto = new QRadioButton(QStringLiteral("Получить IP-адрес  автоматически"), GroupBoxNet);
-    RadioButtonIPAuto->setObjectName(QStringLiteral("RadioButtonIPAuto"));
-    RadioButtonIPStatic = new QRadioButton(QStringLiteral("Использовать следующий IP-адрес:"), GroupBoxNet);
-    RadioButtonIPStatic->setObjectName(QStringLiteral("RadioButtonIPStatic"));
+    RadioButtonIPAuto =
+        Named(new QRadioButton(QStringLiteral("Получить IP-адрес  автоматически"), GroupBoxNet),
+              "RadioButtonIPAuto");
+    RadioButtonIPStatic =
+        Named(new QRadioButton(QStringLiteral("Использовать следующий IP-адрес:"), GroupBoxNet),
+              "RadioButtonIPStatic");
     AddNetWide(RadioButtonIPAuto);
     AddNetWide(RadioButtonIPStatic);
     AddAddressRows();
