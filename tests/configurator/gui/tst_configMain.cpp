@@ -98,6 +98,20 @@ private slots:
         QCOMPARE(forms.sim->bus.OpenHandleCount(), items.size());
     }
 
+    void passedOverInstrumentIsNotedOnce()
+    {
+        ConfiguratorForms forms;
+        forms.AddDevices(ConfiguratorForms::Instrument(Series28, 5678) +
+                         QStringLiteral("serialUnreadable = 1\n") +
+                         ConfiguratorForms::Instrument(Series26, 1234));
+        forms.Create();
+        forms.Scan(3);
+        const QStringList lines = ConfiguratorForms::Lines(mainForm1->ListBox1);
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines[0].endsWith(QStringLiteral("passed over: serial number unreadable")),
+                 qPrintable(lines[0]));
+    }
+
     void buttonsBySeries_data()
     {
         QTest::addColumn<QString>("serial");
