@@ -1,18 +1,34 @@
 // The load road of the monitor, headless: prints the time of each phase and the peak memory.
-//   monitor-bench LOG [--dump FILE] [--dump-all FILE] [--shot FILE]   load LOG as a user would open it
+//   monitor-bench LOG [OPTIONS]                     load LOG as a user would open it, then the options
 //   monitor-bench --make-log FILE [RECORDS]         write a log of RECORDS records (524,288 by default)
+// Options, taking effect in this order:
+//   --wait-instrument            before the load, wait (5 s at most) for the scan to select an instrument
+//   --interval FROM TO           the interval window's "Выбрать" over FROM..TO ("dd.MM.yyyy HH:mm:ss")
+//   --interval-reset             the interval window's "Сбросить"
+//   --unit mmhg|kpa              the appearance window's pressure unit, then its "Закрыть"
+//   --statistics FILE            the statistics, as "Копировать" puts them on the clipboard (UTF-8)
+//   --dump-shown FILE            the shown table's data rows
+//   --dump FILE, --dump-all FILE, --shot FILE
 #include "platform/Application.h"
+#include "monitor/MonitorForms.h"
 #include "monitor/core/BlocksData.h"
+#include "monitor/reports/filter.h"
+#include "monitor/reports/graphSet.h"
+#include "monitor/reports/statistic.h"
 #include "platform/Chart.h"
 #include "platform/Dialogs.h"
 #include "platform/StringGrid.h"
 #include "monitor/core/main.h"
+#include <QClipboard>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMouseEvent>
+#include <QRadioButton>
 #include <QTextStream>
+#include <QTimeEdit>
 #include <cstdio>
 #include <sys/resource.h>
 
@@ -93,6 +109,39 @@ bool DumpMaster(const QString& path)
     return true;
 }
 
+bool DumpShown(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    DumpRows(file, FormMain->StringGridFiltr, 1, FormMain->StringGridFiltr->RowCount());
+    return true;
+}
+
+bool WriteText(const QString& path, const QString& text)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(text.toUtf8()) >= 0;
+}
+
+// The scan runs on the event loop's timers; the instrument it selects shows in the caption.
+bool WaitForInstrument()
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!FormMain->windowTitle().contains(QStringLiteral("№")) && waited.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    return FormMain->windowTitle().contains(QStringLiteral("№"));
+}
+
+void PickInterval(const QDateTime& from, const QDateTime& to)
+{
+    FormFilter->DateTimePickerDFStart->setDate(from.date());
+    FormFilter->DateTimePickerTFStart->setTime(from.time());
+    FormFilter->DateTimePickerDFStop->setDate(to.date());
+    FormFilter->DateTimePickerTFStop->setTime(to.time());
+}
+
 // Everything the load leaves behind (tables, points, labels, colours), so that two builds can be
 // compared byte for byte after a change to the road.
 bool DumpAll(const QString& path)
@@ -135,8 +184,10 @@ int main(int argc, char** argv)
         return 0;
     }
     if (args.isEmpty() || args[0].startsWith("--")) {
-        std::fprintf(stderr, "usage: monitor-bench LOG [--dump FILE] [--dump-all FILE] [--shot FILE] | "
-                             "--make-log FILE [RECORDS]\n");
+        std::fprintf(stderr,
+                     "usage: monitor-bench LOG [--wait-instrument] [--interval FROM TO] [--interval-reset] "
+                     "[--unit mmhg|kpa] [--statistics FILE] [--dump-shown FILE] [--dump FILE] "
+                     "[--dump-all FILE] [--shot FILE] | --make-log FILE [RECORDS]\n");
         return 2;
     }
     const QString log = args[0];
@@ -146,6 +197,23 @@ int main(int argc, char** argv)
     const QString dumpPath = option("--dump");
     const QString dumpAllPath = option("--dump-all");
     const QString shotPath = option("--shot");
+    const QString statisticsPath = option("--statistics");
+    const QString dumpShownPath = option("--dump-shown");
+    const QString unit = option("--unit");
+    const QString momentFormat = QStringLiteral("dd.MM.yyyy HH:mm:ss");
+    const int intervalAt = int(args.indexOf("--interval"));
+    const QDateTime intervalFrom =
+        intervalAt >= 0 ? QDateTime::fromString(args.value(intervalAt + 1), momentFormat) : QDateTime();
+    const QDateTime intervalTo =
+        intervalAt >= 0 ? QDateTime::fromString(args.value(intervalAt + 2), momentFormat) : QDateTime();
+    if (intervalAt >= 0 && (!intervalFrom.isValid() || !intervalTo.isValid())) {
+        std::fprintf(stderr, "--interval wants FROM and TO as \"dd.MM.yyyy HH:mm:ss\"\n");
+        return 2;
+    }
+    if (!unit.isEmpty() && unit != "mmhg" && unit != "kpa") {
+        std::fprintf(stderr, "--unit wants mmhg or kpa\n");
+        return 2;
+    }
 
     Dialogs::SetTestMode(true);
     TFormMain::SetSettingsPathOverride(QDir::temp().filePath("monitor-bench-qarl64.dip"));
@@ -158,6 +226,12 @@ int main(int argc, char** argv)
     });
     FormMain->show();
     app.processEvents();
+    if (args.contains("--wait-instrument")) {
+        QElapsedTimer waited;
+        waited.start();
+        const bool found = WaitForInstrument();
+        Print(found ? "instrument selected" : "no instrument in 5 s", waited.nsecsElapsed());
+    }
 
     QElapsedTimer total;
     total.start();
@@ -185,6 +259,44 @@ int main(int argc, char** argv)
     Print("hover over the chart", hover.nsecsElapsed());
     Print("whole road (load + paint)", loadNs + paintNs);
     std::printf("%-28s %9d\n", "master rows", FormMain->StringGrid->RowCount() - 2);
+
+    QElapsedTimer step;
+    if (intervalAt >= 0) {
+        FormMain->N10Click();
+        PickInterval(intervalFrom, intervalTo);
+        step.start();
+        FormFilter->ButtonFiltrClick();
+        Print("interval (with series)", step.nsecsElapsed());
+        std::printf("%-28s %9d\n", "shown rows", FormMain->StringGridFiltr->RowCount() - 1);
+    }
+    if (args.contains("--interval-reset")) {
+        if (!FormFilter->isVisible())
+            FormMain->N10Click();
+        step.start();
+        FormFilter->ButtonFilterClearClick();
+        Print("interval reset (with series)", step.nsecsElapsed());
+        std::printf("%-28s %9d\n", "shown rows", FormMain->StringGridFiltr->RowCount() - 1);
+    }
+    if (!unit.isEmpty()) {
+        FormMain->N12Click();
+        (unit == "mmhg" ? FormGraphSet->RadioButtonPmm : FormGraphSet->RadioButtonPkPa)->setChecked(true);
+        step.start();
+        FormGraphSet->ButtonCloseClick();
+        const qint64 closeNs = step.nsecsElapsed();
+        for (const auto& [phase, ns] : FormGraphSet->ClosingPhaseTimes())
+            Print(qPrintable(QStringLiteral("unit: ") + phase), ns);
+        Print("unit: whole closing steps", closeNs);
+    }
+    if (!statisticsPath.isEmpty()) {
+        step.start();
+        FormStatistic->ComputeStatistics();
+        Print("statistics", step.nsecsElapsed());
+        FormStatistic->ButtonCopyClick();
+        if (!WriteText(statisticsPath, QApplication::clipboard()->text()))
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(statisticsPath));
+    }
+    if (!dumpShownPath.isEmpty() && !DumpShown(dumpShownPath))
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(dumpShownPath));
     std::printf("%-28s %9ld MB\n", "peak resident memory", PeakMegabytes());
 
     if (!dumpPath.isEmpty() && !DumpMaster(dumpPath))

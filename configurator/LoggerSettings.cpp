@@ -95,9 +95,18 @@ LoggerWrite PrepareLoggerWrite(std::uint16_t series, const LoggerFields& fields,
     if (HasStartStop(series) && !readBack.startStop)
         return write;
     const LogStartStop& s = fields.startStop;
+    const PackedDateTime start = PackDateTime(s.start);
+    const PackedDateTime stop = PackDateTime(s.stop);
+    for (const PackedDateTime& moment : {start, stop}) {
+        if (!moment.Ok()) {
+            write.refusal = QStringLiteral("Ошибка! ") + moment.error;
+            write.params.clear();
+            return write;
+        }
+    }
     write.params.insert(write.params.end(), {{parAutoStartOn, s.startOn ? 1 : 0},
-                                             {parAutoStartTime, PackDateTime(s.start)},
+                                             {parAutoStartTime, start.value},
                                              {parAutoStopOn, s.stopOn ? 1 : 0},
-                                             {parAutoStopTime, PackDateTime(s.stop)}});
+                                             {parAutoStopTime, stop.value}});
     return write;
 }

@@ -3,12 +3,11 @@
 #include "configurator/InstrumentTexts.h"
 #include "protocol/Encodings.h"
 #include "protocol/HidReport.h"
+#include "protocol/IntervalLists.h"
 #include <utility>
 #include <vector>
 
 namespace {
-constexpr std::int32_t FirstNetIntervalCode = 5;
-
 struct Check
 {
     bool fails;
@@ -30,34 +29,23 @@ bool BadAddress(const QString& text)
 }
 } // namespace
 
-QStringList NetIntervalItems()
+QStringList NetworkIntervalItems()
 {
     return {QStringLiteral("1 минута"), QStringLiteral("5 минут"), QStringLiteral("15 минут"),
             QStringLiteral("30 минут"), QStringLiteral("1 час"),   QStringLiteral("5 часов"),
             QStringLiteral("10 часов"), QStringLiteral("24 часа")};
 }
 
-std::optional<int> NetIntervalItem(std::int32_t code)
+std::optional<std::int32_t> NetworkIntervalCode(const QString& text)
 {
-    const std::int64_t item = std::int64_t(code) - FirstNetIntervalCode;
-    if (item < 0 || item >= NetIntervalItems().size())
-        return std::nullopt;
-    return int(item);
-}
-
-std::optional<std::int32_t> NetIntervalCode(const QString& text)
-{
-    const qsizetype item = NetIntervalItems().indexOf(text);
-    if (item < 0)
-        return std::nullopt;
-    return std::int32_t(item) + FirstNetIntervalCode;
+    return NetIntervalCodeForItem(int(NetworkIntervalItems().indexOf(text)));
 }
 
 NetworkFields NetworkDefaults(NetworkKind kind)
 {
     NetworkFields fields;
     fields.deviceName = QStringLiteral("ZEF-NOR");
-    fields.interval = NetIntervalItems().front();
+    fields.interval = NetworkIntervalItems().front();
     if (kind == NetworkKind::WiFi) {
         fields.netName = QStringLiteral("ssid");
         fields.passw = QStringLiteral("lumvorek");
@@ -78,7 +66,7 @@ NetworkWrite PrepareNetworkWrite(NetworkKind kind, const NetworkFields& f, QChar
     // checked nor sent.
     const bool ownAddress = wifi || f.staticAddress;
     const PortValue port = ReadPortValue(f.port, separator);
-    const std::optional<std::int32_t> interval = NetIntervalCode(f.interval);
+    const std::optional<std::int32_t> interval = NetworkIntervalCode(f.interval);
     const std::optional<QByteArray> deviceName = NameBytes(f.deviceName);
     const std::optional<QByteArray> netName = NameBytes(f.netName);
     const std::optional<QByteArray> passw = NameBytes(f.passw);

@@ -10,11 +10,10 @@
 
 enum class NetworkKind { WiFi, LAN };
 
-// "1 минута" to "24 часа": item i sends intervalCode i + 5.
-QStringList NetIntervalItems();
-std::optional<int> NetIntervalItem(std::int32_t code);
+// The send interval list, "1 минута" to "24 часа", coded as protocol/IntervalLists codes it.
+QStringList NetworkIntervalItems();
 // The code of the item whose text this is; nullopt for text that names no item.
-std::optional<std::int32_t> NetIntervalCode(const QString& text);
+std::optional<std::int32_t> NetworkIntervalCode(const QString& text);
 
 struct NetworkFields
 {

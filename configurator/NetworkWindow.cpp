@@ -6,6 +6,7 @@
 #include "platform/FormatSettings.h"
 #include "platform/KeyFilters.h"
 #include "protocol/Encodings.h"
+#include "protocol/IntervalLists.h"
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -42,7 +43,7 @@ TNetworkForm::TNetworkForm(QWidget* parent, const char* objectName, const QStrin
     ComboBoxWiFiInterval->setEditable(true);
     // Typed text never becomes an item: a write takes only the text of an item.
     ComboBoxWiFiInterval->setInsertPolicy(QComboBox::NoInsert);
-    ComboBoxWiFiInterval->addItems(NetIntervalItems());
+    ComboBoxWiFiInterval->addItems(NetworkIntervalItems());
     auto* top = new QGridLayout;
     top->addWidget(LabelNameDev, 0, 0);
     top->addWidget(EditDeviceName, 0, 1);
@@ -151,7 +152,7 @@ bool TNetworkForm::ReadInterval(ParamRead read)
         return false;
     // A code without an item leaves the box empty: a write then asks for an interval instead of
     // sending one the instrument did not hold.
-    ComboBoxWiFiInterval->setCurrentIndex(NetIntervalItem(*code).value_or(-1));
+    ComboBoxWiFiInterval->setCurrentIndex(NetIntervalItemForCode(*code));
     return true;
 }
 

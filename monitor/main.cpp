@@ -1,3 +1,4 @@
+#include "monitor/MonitorForms.h"
 #include "monitor/core/main.h"
 #include "platform/Application.h"
 

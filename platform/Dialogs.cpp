@@ -1,9 +1,9 @@
 #include "platform/Dialogs.h"
 
+#include "platform/FontDialog.h"
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
-#include <QFontDialog>
 #include <QMessageBox>
 #include <deque>
 
@@ -14,8 +14,9 @@ struct TestSeam
     std::deque<int> answers;
     std::deque<std::optional<QString>> fileNames;
     std::deque<std::optional<QColor>> colors;
-    std::deque<std::optional<QFont>> fonts;
+    std::deque<std::optional<Dialogs::FontChoice>> fonts;
     QStringList shown;
+    Dialogs::SaveRequest lastSave;
 };
 
 TestSeam& Seam()
@@ -112,6 +113,18 @@ void ShowMessage(const QString& text)
     QMessageBox::information(QApplication::activeWindow(), QApplication::applicationName(), text);
 }
 
+void Notice(QWidget* parent, const QString& text, const QString& caption, int icon)
+{
+    if (Seam().on) {
+        Record(text, caption);
+        return;
+    }
+    auto* box = new QMessageBox(QtIcon(icon), caption, text, QMessageBox::Ok, parent);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setModal(false);
+    box->show();
+}
+
 std::optional<QString> GetOpenFileName(QWidget* parent, const QString& filter, const QString& dir)
 {
     if (Seam().on)
@@ -122,8 +135,10 @@ std::optional<QString> GetOpenFileName(QWidget* parent, const QString& filter, c
 
 std::optional<QString> GetSaveFileName(QWidget* parent, const QString& filter, const QString& suggestedName)
 {
-    if (Seam().on)
+    if (Seam().on) {
+        Seam().lastSave = {filter, suggestedName};
         return TakeNext(Seam().fileNames);
+    }
     const QString name = QFileDialog::getSaveFileName(parent, {}, suggestedName, QtFilter(filter));
     return name.isEmpty() ? std::nullopt : std::optional<QString>(name);
 }
@@ -136,13 +151,14 @@ std::optional<QColor> ChooseColor(QWidget* parent, const QColor& initial)
     return color.isValid() ? std::optional<QColor>(color) : std::nullopt;
 }
 
-std::optional<QFont> ChooseFont(QWidget* parent, const QFont& initial)
+std::optional<FontChoice> ChooseFont(QWidget* parent, const FontChoice& initial)
 {
     if (Seam().on)
         return TakeNext(Seam().fonts);
-    bool ok = false;
-    const QFont font = QFontDialog::getFont(&ok, initial, parent);
-    return ok ? std::optional<QFont>(font) : std::nullopt;
+    FontDialog dialog(parent, initial.font, initial.color);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return FontChoice{dialog.SelectedFont(), dialog.SelectedColor()};
 }
 
 void SetTestMode(bool on)
@@ -166,9 +182,9 @@ void SetNextColor(std::optional<QColor> color)
     Seam().colors.push_back(std::move(color));
 }
 
-void SetNextFont(std::optional<QFont> font)
+void SetNextFont(std::optional<FontChoice> choice)
 {
-    Seam().fonts.push_back(std::move(font));
+    Seam().fonts.push_back(std::move(choice));
 }
 
 QStringList ShownMessages()
@@ -179,6 +195,11 @@ QStringList ShownMessages()
 void ClearShownMessages()
 {
     Seam().shown.clear();
+}
+
+SaveRequest LastSaveRequest()
+{
+    return Seam().lastSave;
 }
 
 } // namespace Dialogs

@@ -14,23 +14,39 @@ enum Buttons { Ok = 0x0, OkCancel = 0x1, YesNo = 0x4 };
 enum Icon { NoIcon = 0x0, Error = 0x10, Question = 0x20, Warning = 0x30, Information = 0x40 };
 enum Answer { IdOk = 1, IdCancel = 2, IdYes = 6, IdNo = 7 };
 
-int MessageBox(QWidget* parent, const QString& text, const QString& caption, int buttons = Ok, int icon = NoIcon);
+int MessageBox(QWidget* parent, const QString& text, const QString& caption, int buttons = Ok,
+               int icon = NoIcon);
 void ShowMessage(const QString& text);
+// A message that does not wait for the user: the window behind it keeps working.
+void Notice(QWidget* parent, const QString& text, const QString& caption, int icon = NoIcon);
 
 // Empty result: the user cancelled.
 std::optional<QString> GetOpenFileName(QWidget* parent, const QString& filter, const QString& dir = {});
 std::optional<QString> GetSaveFileName(QWidget* parent, const QString& filter, const QString& suggestedName);
 std::optional<QColor> ChooseColor(QWidget* parent, const QColor& initial);
-std::optional<QFont> ChooseFont(QWidget* parent, const QFont& initial);
+// A font together with the colour of its text.
+struct FontChoice
+{
+    QFont font;
+    QColor color;
+};
+std::optional<FontChoice> ChooseFont(QWidget* parent, const FontChoice& initial);
 
 // --- test seam ---
 // While test mode is on nothing is shown: every message is recorded, every question takes the
 // next queued answer (IdOk / IdYes when the queue is empty), file dialogs take the next queued name.
 void SetTestMode(bool on);
 void SetNextAnswer(int answer);
-void SetNextFileName(std::optional<QString> name);   // nullopt: the user cancels
+void SetNextFileName(std::optional<QString> name); // nullopt: the user cancels
 void SetNextColor(std::optional<QColor> color);
-void SetNextFont(std::optional<QFont> font);
+void SetNextFont(std::optional<FontChoice> choice);
 QStringList ShownMessages();                          // "caption: text" or "text", in order
 void ClearShownMessages();
+// The filter and the suggested name of the last save dialog.
+struct SaveRequest
+{
+    QString filter;
+    QString suggestedName;
+};
+SaveRequest LastSaveRequest();
 }

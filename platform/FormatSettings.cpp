@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -34,7 +35,8 @@ public:
             return;
         }
         char digits[16];
-        auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value < 0 ? -value : value);
+        auto [end, ec] =
+            std::to_chars(digits, digits + sizeof digits, std::abs(static_cast<long long>(value)));
         int count = int(end - digits);
         if (value < 0)
             Put('-');

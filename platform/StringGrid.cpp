@@ -188,6 +188,11 @@ std::optional<float> StringGrid::CellNumber(int col, int row) const
     return gridModel->Cells().Number(col, row);
 }
 
+void StringGrid::CellNumbers(int col, int firstRow, int count, float* out) const
+{
+    gridModel->Cells().Numbers(col, firstRow, count, out);
+}
+
 void StringGrid::ClearRow(int row)
 {
     if (row < 0 || row >= RowCount() || ColCount() == 0)

@@ -40,6 +40,8 @@ public:
     using NumberReader = std::function<std::optional<float>(std::string_view)>;
     void SetNumberReader(std::shared_ptr<const NumberReader> reader, const std::vector<int>& keptColumns);
     std::optional<float> CellNumber(int col, int row) const;
+    // CellNumber of count rows from firstRow on, into out; NaN where a text is not a number.
+    void CellNumbers(int col, int firstRow, int count, float* out) const;
 
     // Appending many rows: call BeginUpdate/EndUpdate around it so views refresh once.
     void BeginUpdate();

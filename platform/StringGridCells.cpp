@@ -287,6 +287,23 @@ std::optional<float> StringGridCells::Number(int col, int row) const
     return value;
 }
 
+void StringGridCells::Numbers(int col, int firstRow, int count, float* out) const
+{
+    for (int k = 0; k < count;) {
+        const int row = firstRow + k;
+        const bool keptRun = reader && Inside(col, row) && columns[static_cast<std::size_t>(col)].kept;
+        if (!keptRun) {
+            const std::optional<float> value = Number(col, row);
+            out[k++] = value ? *value : notANumber;
+            continue;
+        }
+        const Column& column = columns[static_cast<std::size_t>(col)];
+        const int run = std::min({count - k, chunkRows - (row & (chunkRows - 1)), rows - row});
+        std::memcpy(out + k, &column.NumberSlot(row), static_cast<std::size_t>(run) * sizeof(float));
+        k += run;
+    }
+}
+
 float StringGridCells::ReadNumber(std::string_view text) const
 {
     const std::optional<float> value = (*reader)(text);

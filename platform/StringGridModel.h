@@ -49,6 +49,8 @@ public:
     // The number of a kept column's cell; other columns' cells are read anew. nullopt when the text
     // is not a number, outside the table or without a reader.
     std::optional<float> Number(int col, int row) const;
+    // The numbers of count rows from firstRow on into out, NaN where a text is not a number.
+    void Numbers(int col, int firstRow, int count, float* out) const;
 
     std::size_t MemoryUsed() const; // bytes held
 

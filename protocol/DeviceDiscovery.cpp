@@ -71,7 +71,7 @@ std::uint16_t ApplySeriesDigit(std::uint16_t series, std::int32_t seriesDigit)
 }
 
 ProbeResult OpenNextDevice(int firstIndex, int maxNumberReads, sHidReport& report,
-                           QSet<QByteArray>* skipPaths)
+                           QSet<QByteArray>* skipPaths, const DeviceTable& previous)
 {
     ProbeResult result;
     HidLink& link = HidLink::Instance();
@@ -93,14 +93,25 @@ ProbeResult OpenNextDevice(int firstIndex, int maxNumberReads, sHidReport& repor
         // An instrument that cannot tell who it is must not be listed under another one's identity.
         QString why;
         std::optional<FoundDevice> device;
-        if (!info.serial || info.serial->isEmpty())
+        if (!info.serial)
             why = QStringLiteral("serial number unreadable");
         else if (!(device = Identify(handle, *info.serial, maxNumberReads, report)))
             why = link.LastError();
+        const auto known = std::find_if(previous.begin(), previous.end(),
+                                        [&](const FoundDevice& entry) { return entry.path == info.path; });
+        if (!device && info.serial && known != previous.end()) {
+            link.Close(handle);
+            device = *known;
+            result.notes << QStringLiteral("instrument at %1 did not answer (%2); its entry stays")
+                                .arg(QString::fromLocal8Bit(info.path), why);
+        }
         if (device) {
+            device->path = info.path;
             result.status = ProbeResult::Status::Found;
             result.device = *device;
             result.interfaceIndex = m;
+            if (skipPaths && device->handle != handle)
+                skipPaths->insert(info.path);
             return result;
         }
         link.Close(handle);
@@ -112,13 +123,13 @@ ProbeResult OpenNextDevice(int firstIndex, int maxNumberReads, sHidReport& repor
     return result;
 }
 
-ScanResult ScanDevices(const ScanRules& rules, sHidReport& report)
+ScanResult ScanDevices(const ScanRules& rules, sHidReport& report, const DeviceTable& previous)
 {
     ScanResult scan;
     QSet<QByteArray> passedOver;
     HidLink& link = HidLink::Instance();
     for (int i = 0; i < MaxDevices; ++i) {
-        ProbeResult probe = OpenNextDevice(i, rules.maxNumberReads, report, &passedOver);
+        ProbeResult probe = OpenNextDevice(i, rules.maxNumberReads, report, &passedOver, previous);
         scan.notes << probe.notes;
         if (probe.status == ProbeResult::Status::SetUnavailable)
             scan.setUnavailable = true;
@@ -127,8 +138,9 @@ ScanResult ScanDevices(const ScanRules& rules, sHidReport& report)
         FoundDevice& found = probe.device;
         if (!scan.table.empty() && scan.table.back().series == found.series &&
             scan.table.back().number == found.number) {
-            link.Close(scan.table.back().handle);
-            scan.table.back().handle = found.handle;
+            if (scan.table.back().handle != found.handle)
+                link.Close(scan.table.back().handle);
+            scan.table.back() = found;
             continue;
         }
         const bool largeNumber = found.number.toLongLong() >= 65535;

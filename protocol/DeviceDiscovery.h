@@ -20,7 +20,8 @@ struct FoundDevice
 {
     DeviceHandle handle = InvalidHandle;
     std::uint16_t series = 0;
-    QString number; // parameter 0 as signed decimal text
+    QString number;  // parameter 0 as signed decimal text
+    QByteArray path; // the interface it was found at
 };
 using DeviceTable = std::vector<FoundDevice>;
 
@@ -43,11 +44,13 @@ struct ProbeResult
 };
 
 // Walks the interfaces from firstIndex and returns the first instrument of the family that opens and
-// identifies itself. An instrument whose serial cannot be read or whose identity exchanges fail is
-// closed and passed over. Interfaces whose path is in `skipPaths` are not opened; the paths passed
-// over are added to it, so one scan waits for a mute instrument only once.
+// identifies itself. An instrument whose serial cannot be read (an empty serial can) is closed and
+// passed over. One whose identity exchanges fail is passed over too, unless `previous` (the table of
+// the scan before) holds an entry at its path: a slow moment is no unplug, so that entry is returned
+// again, handle and all. Interfaces whose path is in `skipPaths` are not opened; the paths met are
+// added to it, so one scan waits for a mute instrument only once.
 ProbeResult OpenNextDevice(int firstIndex, int maxNumberReads, sHidReport& report,
-                           QSet<QByteArray>* skipPaths = nullptr);
+                           QSet<QByteArray>* skipPaths = nullptr, const DeviceTable& previous = {});
 
 struct ScanRules
 {
@@ -68,7 +71,8 @@ struct ScanResult
 // One scan: OpenNextDevice from index 0, 1, 2 ... Each call starts the enumeration anew, so an
 // instrument is met again by every call up to its own index; a find with the same identity as the
 // last entry replaces that entry's handle (the old one is closed). Every handle not kept is closed.
-ScanResult ScanDevices(const ScanRules& rules, sHidReport& report);
+// Entries of `previous` whose instrument is still enumerated but did not answer are kept.
+ScanResult ScanDevices(const ScanRules& rules, sHidReport& report, const DeviceTable& previous = {});
 
 // Closes every handle of `old` that `keep` does not hold: the owner calls it once it has adopted a
 // new table.

@@ -182,14 +182,19 @@ PortValue ReadPortValue(const QString& text, QChar separator)
     return {PortValue::Valid, static_cast<std::uint16_t>(whole)};
 }
 
-std::int32_t PackDateTime(const QDateTime& dt)
+PackedDateTime PackDateTime(const QDateTime& dt)
 {
     const QDate d = dt.date();
     const QTime t = dt.time();
+    if (!d.isValid() || !t.isValid())
+        return {0, QStringLiteral("Дата и время не заданы")};
+    if (d.year() < 2000 || d.year() > 2063)
+        return {
+            0, QStringLiteral("Год %1 не помещается в прибор: допустимы годы от 2000 до 2063").arg(d.year())};
     const std::uint32_t v = std::uint32_t(t.second()) | std::uint32_t(t.minute()) << 6 |
                             std::uint32_t(t.hour()) << 12 | std::uint32_t(d.day()) << 17 |
-                            std::uint32_t(d.month()) << 22 | std::uint32_t(d.year() % 100) << 26;
-    return static_cast<std::int32_t>(v);
+                            std::uint32_t(d.month()) << 22 | std::uint32_t(d.year() - 2000) << 26;
+    return {static_cast<std::int32_t>(v), {}};
 }
 
 QDateTime UnpackDateTime(std::int32_t value)

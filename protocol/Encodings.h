@@ -48,8 +48,16 @@ struct PortValue
 };
 PortValue ReadPortValue(const QString& text, QChar separator);
 
-// PackedDateTime: seconds bits 0-5 ... year modulo 100 in bits 26-31.
-std::int32_t PackDateTime(const QDateTime& dt);
+// PackedDateTime: seconds bits 0-5 ... year modulo 100 in bits 26-31, read back as 2000 + the field.
+// Only the years 2000 to 2063 survive that; any other date (or no valid date) is refused with the
+// reason, never wrapped into the field (1999 would come back as 2035).
+struct PackedDateTime
+{
+    std::int32_t value = 0;
+    QString error; // empty when value holds the date
+    bool Ok() const { return error.isEmpty(); }
+};
+PackedDateTime PackDateTime(const QDateTime& dt);
 QDateTime UnpackDateTime(std::int32_t value);
 
 // Weekday of command 8: Monday 1 ... Sunday 7.

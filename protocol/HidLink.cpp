@@ -1,8 +1,11 @@
 #include "protocol/HidLink.h"
 #include "protocol/HidFunctions.h"
 
+#include <algorithm>
+#include <chrono>
 #include <dlfcn.h>
 #include <map>
+#include <utility>
 
 namespace {
 
@@ -10,6 +13,27 @@ constexpr const char* DefaultLibraryName = "libhidapi-hidraw.so.0";
 constexpr int ReportSize = 10;
 constexpr int ReplySize = ReportSize - 1; // unnumbered input reports arrive without the id byte
 constexpr int MaxDrainedReports = 256;    // bounds the drain against an instrument that never stops sending
+// How long after an exchange gave up its reply is still awaited, in reply timeouts.
+constexpr int LateReplyTimeouts = 2;
+
+using SteadyClock = std::chrono::steady_clock;
+
+struct OpenDevice
+{
+    hid_device* device = nullptr;
+    QByteArray path;
+    // Replies that other handles of the same instrument read since this one last drained: hidraw put a
+    // copy of each into this handle's queue as well.
+    int copiesQueued = 0;
+};
+
+// Replies an instrument still owes for exchanges that gave up waiting. A late reply reaches every handle
+// of the instrument and would be taken for the reply of the next request, shifting every later value.
+struct OwedReplies
+{
+    int count = 0;
+    SteadyClock::time_point awaitedUntil;
+};
 
 struct LinkState
 {
@@ -18,7 +42,8 @@ struct LinkState
     bool usable = false;
     const HidFunctions* testFunctions = nullptr;
     QByteArray libraryName = DefaultLibraryName;
-    std::map<DeviceHandle, hid_device*> devices;
+    std::map<DeviceHandle, OpenDevice> devices;
+    std::map<QByteArray, OwedReplies> owed; // by device path
     // Handles are never reused, so a handle kept from an earlier scan can never reach another device.
     DeviceHandle nextHandle = 1;
     int replyTimeoutMs = 1000;
@@ -111,9 +136,10 @@ void HidLink::Release()
     LinkState& s = State();
     if (!s.usable)
         return;
-    for (auto& [handle, device] : s.devices)
-        s.functions.close(device);
+    for (auto& [handle, open] : s.devices)
+        s.functions.close(open.device);
     s.devices.clear();
+    s.owed.clear();
     s.functions.exit();
     s.usable = false;
     UnloadLibrary(s);
@@ -157,7 +183,7 @@ DeviceHandle HidLink::Open(const QByteArray& path)
         return InvalidHandle;
     }
     const DeviceHandle handle = s.nextHandle++;
-    s.devices.emplace(handle, device);
+    s.devices.emplace(handle, OpenDevice{device, path, 0});
     return handle;
 }
 
@@ -167,7 +193,7 @@ void HidLink::Close(DeviceHandle handle)
     const auto it = s.devices.find(handle);
     if (it == s.devices.end())
         return;
-    s.functions.close(it->second);
+    s.functions.close(it->second.device);
     s.devices.erase(it);
 }
 
@@ -175,6 +201,59 @@ bool HidLink::IsOpen(DeviceHandle handle) const
 {
     return State().devices.count(handle) != 0;
 }
+
+namespace {
+
+// Every open handle of the instrument got a copy of a reply that one of them read.
+void CountCopies(LinkState& s, DeviceHandle reader, const QByteArray& path)
+{
+    for (auto& [handle, open] : s.devices)
+        if (handle != reader && open.path == path)
+            ++open.copiesQueued;
+}
+
+// Empties the handle's queue before a request: copies of replies meant for other handles, and replies
+// the instrument owed for exchanges that gave up. An owed reply not yet arrived is waited for, up to its
+// bound. False when the device fails.
+bool DrainBeforeWrite(LinkState& s, DeviceHandle handle, OpenDevice& open)
+{
+    unsigned char scratch[64];
+    int drained = 0;
+    for (; drained < MaxDrainedReports; ++drained) {
+        const int pending = s.functions.readTimeout(open.device, scratch, sizeof scratch, 0);
+        if (pending == 0)
+            break;
+        if (pending < 0) {
+            s.lastError = QStringLiteral("read failed: ") + HidErrorText(open.device);
+            return false;
+        }
+    }
+    const int copies = std::exchange(open.copiesQueued, 0);
+    const auto owedIt = s.owed.find(open.path);
+    if (owedIt == s.owed.end())
+        return true;
+    OwedReplies& owed = owedIt->second;
+    owed.count -= std::max(0, drained - copies);
+    while (owed.count > 0) {
+        const auto left =
+            std::chrono::ceil<std::chrono::milliseconds>(owed.awaitedUntil - SteadyClock::now());
+        if (left.count() <= 0)
+            break; // the instrument dropped the request: nothing more will come
+        const int late = s.functions.readTimeout(open.device, scratch, sizeof scratch, int(left.count()));
+        if (late < 0) {
+            s.lastError = QStringLiteral("read failed: ") + HidErrorText(open.device);
+            return false;
+        }
+        if (late == 0)
+            break;
+        --owed.count;
+        CountCopies(s, handle, open.path);
+    }
+    s.owed.erase(owedIt);
+    return true;
+}
+
+} // namespace
 
 bool HidLink::Exchange(DeviceHandle handle, sHidReport& report)
 {
@@ -184,20 +263,10 @@ bool HidLink::Exchange(DeviceHandle handle, sHidReport& report)
         s.lastError = QStringLiteral("handle %1 is not open").arg(handle);
         return false;
     }
-    hid_device* device = it->second;
-
-    // hidraw hands every input report to every open handle of the device, so replies meant for another
-    // handle, or late replies to a timed-out request, wait here and must not be taken for ours.
-    unsigned char scratch[64];
-    for (int i = 0; i < MaxDrainedReports; ++i) {
-        const int pending = s.functions.readTimeout(device, scratch, sizeof scratch, 0);
-        if (pending == 0)
-            break;
-        if (pending < 0) {
-            s.lastError = QStringLiteral("read failed: ") + HidErrorText(device);
-            return false;
-        }
-    }
+    OpenDevice& open = it->second;
+    hid_device* device = open.device;
+    if (!DrainBeforeWrite(s, handle, open))
+        return false;
 
     unsigned char request[ReportSize];
     std::copy(report.bytes.begin(), report.bytes.end(), request);
@@ -214,12 +283,17 @@ bool HidLink::Exchange(DeviceHandle handle, sHidReport& report)
     const int received = s.functions.readTimeout(device, reply, ReplySize, s.replyTimeoutMs);
     if (received == 0) {
         s.lastError = QStringLiteral("no reply within %1 ms").arg(s.replyTimeoutMs);
+        OwedReplies& owed = s.owed[open.path];
+        ++owed.count;
+        owed.awaitedUntil =
+            SteadyClock::now() + std::chrono::milliseconds(LateReplyTimeouts * s.replyTimeoutMs);
         return false;
     }
     if (received < 0) {
         s.lastError = QStringLiteral("read failed: ") + HidErrorText(device);
         return false;
     }
+    CountCopies(s, handle, open.path);
     if (received != ReplySize) {
         s.lastError = QStringLiteral("reply of %1 bytes, expected %2: %3")
                           .arg(received)

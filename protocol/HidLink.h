@@ -39,7 +39,9 @@ public:
     bool IsOpen(DeviceHandle handle) const;
 
     // One request/reply pair with a bounded wait; false on a failed write, a timeout or a short
-    // read, and then the report still holds the request.
+    // read, and then the report still holds the request. After a timeout the instrument still owes
+    // that reply: the next exchange with it on any handle first waits for it (at most two more
+    // waits) and drops it, so a late reply is never taken for the reply of a later request.
     bool Exchange(DeviceHandle handle, sHidReport& report);
     QString LastError() const;
 

@@ -4,10 +4,9 @@
 #include "protocol/Encodings.h"
 #include "platform/FormatSettings.h"
 
+#include <array>
 #include <charconv>
 #include <cstring>
-#include <limits>
-#include <vector>
 
 namespace {
 
@@ -61,7 +60,8 @@ int WriteInteger(char* out, long long value)
 }
 
 // The fixed-point text of a pressure is dear to make and a log holds few distinct readings, so
-// each reading is formatted once per file.
+// each reading is formatted once per file. The readings of one log lie close together, so a small
+// table indexed by the low bits keeps them all, and setting it up per file costs next to nothing.
 class PressureCells
 {
 public:
@@ -69,10 +69,8 @@ public:
 
     int Write(char* out, std::uint16_t p10)
     {
-        if (known.empty())
-            known.resize(std::size_t(std::numeric_limits<std::uint16_t>::max()) + 1);
-        Known& cell = known[p10];
-        if (cell.length > 0) {
+        Known& cell = known[p10 % known.size()];
+        if (cell.length > 0 && cell.p10 == p10) {
             std::memcpy(out, cell.text, cell.length);
             return cell.length;
         }
@@ -81,6 +79,7 @@ public:
         if (length > 0 && length <= int(sizeof cell.text)) {
             std::memcpy(cell.text, out, std::size_t(length));
             cell.length = std::uint8_t(length);
+            cell.p10 = p10;
         }
         return length;
     }
@@ -88,12 +87,13 @@ public:
 private:
     struct Known
     {
-        std::uint8_t length = 0; // 0: not formatted yet
-        char text[15];
+        std::uint16_t p10 = 0;
+        std::uint8_t length = 0; // 0: empty slot
+        char text[13];           // "4,915E+004" with a separator of up to three bytes
     };
     const FormatSettings& format;
     bool mmHg;
-    std::vector<Known> known;
+    std::array<Known, 1024> known{};
 };
 
 } // namespace

@@ -39,9 +39,6 @@ QString MainCaption()
 namespace {
 QString settingsPathOverride;
 constexpr int ColumnCount = 9;
-constexpr int ServiceKeyPanel = 15;
-constexpr int ServiceKeyPages = 14;
-constexpr int ServiceKeyRegistrar = 13;
 
 QPlainTextEdit* NewMemo(QWidget* parent)
 {
@@ -76,6 +73,7 @@ QString TFormMain::SettingsPath()
 TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent)
 {
     FormMain = this;
+    mainWindowLink = this;
     setObjectName(QStringLiteral("FormMain"));
     setStyleSheet(QStringLiteral("QMainWindow { background: white; }"));
     setCentralWidget(new QWidget(this));
@@ -117,6 +115,8 @@ TFormMain::~TFormMain()
 {
     if (FormMain == this)
         FormMain = nullptr;
+    if (mainWindowLink == this)
+        mainWindowLink = nullptr;
 }
 
 void TFormMain::BuildTopBar()
@@ -133,7 +133,7 @@ void TFormMain::BuildTopBar()
     LabelSourceData = new QLabel(QStringLiteral("Источник данных:"), PanelMainMenu);
     ComboBoxSourceData = new QComboBox(PanelMainMenu);
     ComboBoxSourceData->addItems({QStringLiteral("Память прибора"), QStringLiteral("Текущие измерения")});
-    ButtonRead = new QPushButton(QStringLiteral("Прочитать"), PanelMainMenu);
+    ButtonRead = new QPushButton(MainTexts::Read(), PanelMainMenu);
     LabelInterval = new QLabel(QStringLiteral("Интервал:"), PanelMainMenu);
     ComboBoxInterval = new QComboBox(PanelMainMenu);
     ComboBoxInterval->addItems(MainRules::PollingIntervalTexts());
@@ -307,9 +307,9 @@ void TFormMain::FormCreate()
     setWindowTitle(MainCaption());
 
     const auto modifiers = Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier;
-    HotKeys->Register(ServiceKeyPanel, modifiers, Qt::Key_F12);
-    HotKeys->Register(ServiceKeyPages, modifiers, Qt::Key_F11);
-    HotKeys->Register(ServiceKeyRegistrar, modifiers, Qt::Key_F10);
+    HotKeys->Register(MainTexts::HotKeyServicePanel, modifiers, Qt::Key_F12);
+    HotKeys->Register(MainTexts::HotKeyServicePages, modifiers, Qt::Key_F11);
+    HotKeys->Register(MainTexts::HotKeyRegistrar, modifiers, Qt::Key_F10);
 
     SeriesP->SetTitle(ini.mmHg ? MainTexts::LegendPmmHg() : MainTexts::LegendPkPa());
     Chart->RightAxis().title.lines = QStringList{ini.graph.nOR};
@@ -335,7 +335,7 @@ void TFormMain::FormCreate()
 
     ComboBoxSourceData->setCurrentIndex(ini.startMode);
     const bool current = ini.startMode == 1;
-    ButtonRead->setText(current ? QStringLiteral("Старт") : QStringLiteral("Прочитать"));
+    ButtonRead->setText(current ? MainTexts::Start() : MainTexts::Read());
     LabelInterval->setVisible(current);
     ComboBoxInterval->setVisible(current);
     ComboBoxInterval->setCurrentIndex(ini.IntervalReq);

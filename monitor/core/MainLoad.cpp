@@ -12,7 +12,6 @@
 #include "platform/StringGrid.h"
 #include "platform/Volumes.h"
 #include "monitor/core/main.h"
-#include "monitor/device/setting.h"
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -206,8 +205,8 @@ void TFormMain::GoClick()
     const int firstRow = StringGrid->RowCount() - 1;
     LogLoadCallbacks callbacks;
     callbacks.beforeFile = [] {
-        if (FormSetting)
-            FormSetting->ButtonNumRecordClick();
+        if (deviceLink)
+            deviceLink->ReadLogFill();
     };
     callbacks.progress = [this](const QString& text) { SetProgress(text); };
     callbacks.row = [this](const DecodedRow& row) {

@@ -1,16 +1,13 @@
 // The main window's controls, menu, tray and service keys.
-#include "platform/Chart.h"
-#include "platform/Dialogs.h"
 #include "monitor/core/LogReader.h"
 #include "monitor/core/MainRules.h"
-#include "monitor/device/Read.h"
+#include "monitor/core/MainTexts.h"
+#include "monitor/core/ReportsLink.h"
+#include "monitor/core/main.h"
+#include "platform/Chart.h"
+#include "platform/Dialogs.h"
 #include "platform/StringGrid.h"
 #include "platform/TrayIcon.h"
-#include "monitor/reports/filter.h"
-#include "monitor/reports/graphSet.h"
-#include "monitor/core/main.h"
-#include "monitor/device/setting.h"
-#include "monitor/reports/statistic.h"
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -22,23 +19,17 @@
 #include <QSplitter>
 #include <QTimer>
 
-namespace {
-// FormRead's ButtonReg remembers in its tag that the service key enabled it.
-constexpr int RegistrarEnabledTag = 788;
-const char* const tagProperty = "Tag";
-
-void ToggleWindow(QWidget* window)
-{
-    window->setVisible(!window->isVisible());
-}
-} // namespace
-
 void TFormMain::EnableReadControls()
 {
+    if (loading)
+        return; // the load enables everything when it ends
     ButtonRead->setEnabled(true);
-    if (ButtonRead->text() != QStringLiteral("Стоп"))
+    // Switching the source or the instrument in the middle of a run would mix two sources in one table.
+    ComboBoxSourceData->setEnabled(!measuring);
+    if (measuring)
+        ComboBoxDevices->setEnabled(false);
+    else
         Button3P->setEnabled(true);
-    ComboBoxSourceData->setEnabled(true);
 }
 
 void TFormMain::DisableReadControls()
@@ -60,7 +51,8 @@ void TFormMain::ButtonReadClick()
         ClearData();
         loading = true;
         SetProgress(LoadingProgressText(0));
-        ReadLimitParameters();
+        if (deviceLink)
+            deviceLink->ReadLimitParameters();
         TimerLoad->start();
         return;
     }
@@ -68,40 +60,39 @@ void TFormMain::ButtonReadClick()
     Chart->show();
     StringGridFiltr->show();
     Splitter1->show();
-    if (ButtonRead->text() == QStringLiteral("Старт")) {
+    if (!measuring) {
+        measuring = true;
         ComboBoxDevices->setEnabled(false);
         ComboBoxSourceData->setEnabled(false);
-        ButtonRead->setText(QStringLiteral("Стоп"));
+        ButtonRead->setText(MainTexts::Stop());
         Button3P->setEnabled(false);
-        ReadLimitParameters();
+        if (deviceLink)
+            deviceLink->ReadLimitParameters();
         const bool withPressure = !InstrumentWithoutPressure();
         SeriesP->SetActive(withPressure);
         SeriesP->SetShowInLegend(withPressure);
         LayoutColumns();
-        ReadCurrentMeasurement();
-        if (FormSetting)
-            FormSetting->Timer2->start();
+        if (deviceLink) {
+            deviceLink->ReadCurrentMeasurement();
+            deviceLink->StartMeasurementTimer();
+        }
     } else {
+        measuring = false;
         ComboBoxDevices->setEnabled(true);
         ComboBoxSourceData->setEnabled(true);
-        ButtonRead->setText(QStringLiteral("Старт"));
+        ButtonRead->setText(MainTexts::Start());
         Button3P->setEnabled(true);
-        if (FormSetting)
-            FormSetting->Timer2->stop();
+        if (deviceLink)
+            deviceLink->StopMeasurementTimer();
     }
     ApplyGraphSettings();
-}
-
-bool TFormMain::Measuring() const
-{
-    return ButtonRead->text() == QStringLiteral("Стоп");
 }
 
 void TFormMain::ComboBoxSourceDataChange()
 {
     const int item = ComboBoxSourceData->currentIndex();
     const bool current = item == 1;
-    ButtonRead->setText(current ? QStringLiteral("Старт") : QStringLiteral("Прочитать"));
+    ButtonRead->setText(current ? MainTexts::Start() : MainTexts::Read());
     LabelInterval->setVisible(current);
     ComboBoxInterval->setVisible(current);
     if (current) {
@@ -118,20 +109,15 @@ void TFormMain::ComboBoxSourceDataChange()
 void TFormMain::ComboBoxIntervalChange()
 {
     const int item = ComboBoxInterval->currentIndex();
-    if (const auto ms = MainRules::PollingIntervalMs(item); ms && FormSetting)
-        FormSetting->Timer2->setInterval(*ms);
+    if (const auto ms = MainRules::PollingIntervalMs(item); ms && deviceLink)
+        deviceLink->SetMeasurementInterval(*ms);
     ini.IntervalReq = item;
 }
 
 void TFormMain::ComboBoxDevicesChange()
 {
-    // A list left without a selection names no instrument of the table; the selection stays.
-    const int k = ComboBoxDevices->currentIndex();
-    if (k >= 0 && k < MaxDevices) {
-        hDevice = deviceHandles[std::size_t(k)];
-        selSeries = deviceSeries[std::size_t(k)];
-        selNumber = deviceNumbers[std::size_t(k)];
-    }
+    if (deviceLink)
+        deviceLink->SelectDevice(ComboBoxDevices->currentIndex());
     Chart->hide();
     StringGridFiltr->hide();
     Splitter1->hide();
@@ -172,23 +158,20 @@ void TFormMain::N9Click()
 {
     if (StringGridFiltr->RowCount() < 3)
         return;
-    if (FormStatistic->isVisible()) {
-        FormStatistic->hide();
-        return;
-    }
-    FormStatistic->show();
-    FormStatistic->ComputeStatistics();
+    if (reportsLink)
+        reportsLink->ToggleStatistics();
 }
 
 void TFormMain::N10Click()
 {
-    if (StringGridFiltr->RowCount() >= 3)
-        ToggleWindow(FormFilter);
+    if (StringGridFiltr->RowCount() >= 3 && reportsLink)
+        reportsLink->ToggleFilter();
 }
 
 void TFormMain::N12Click()
 {
-    ToggleWindow(FormGraphSet);
+    if (reportsLink)
+        reportsLink->ToggleGraphSet();
 }
 
 void TFormMain::N2Click()
@@ -215,7 +198,8 @@ void TFormMain::N13startTrayClick()
 void TFormMain::N14startAutoClick()
 {
     ini.startAuto = N14startAuto->isChecked();
-    autoStartPending = false;
+    if (deviceLink)
+        deviceLink->CancelAutomaticRead();
 }
 
 void TFormMain::N14logerClick()
@@ -244,7 +228,7 @@ void TFormMain::N4Click()
 void TFormMain::ApplicationEventsMessage(int hotKeyId)
 {
     switch (hotKeyId) {
-    case 15:
+    case MainTexts::HotKeyServicePanel:
         if (PanelSystem->isVisible()) {
             PanelSystem->hide();
             PanelSystem->move(500, 500);
@@ -254,17 +238,13 @@ void TFormMain::ApplicationEventsMessage(int hotKeyId)
             PanelSystem->raise();
         }
         break;
-    case 14:
-        if (FormSetting)
-            FormSetting->SetServiceTabsVisible(!FormSetting->TabSheet3TabVisible());
+    case MainTexts::HotKeyServicePages:
+        if (deviceLink)
+            deviceLink->ToggleServiceTabs();
         break;
-    case 13:
-        if (FormRead && FormRead->ButtonReg) {
-            QPushButton* reg = FormRead->ButtonReg;
-            const bool enabledByKey = reg->property(tagProperty).toInt() == RegistrarEnabledTag;
-            reg->setEnabled(!enabledByKey);
-            reg->setProperty(tagProperty, enabledByKey ? 0 : RegistrarEnabledTag);
-        }
+    case MainTexts::HotKeyRegistrar:
+        if (deviceLink)
+            deviceLink->ToggleRegisterButton();
         break;
     default:
         break;

@@ -5,7 +5,6 @@
 #include "monitor/core/RowLabel.h"
 #include "platform/StringGrid.h"
 #include "monitor/core/main.h"
-#include "monitor/device/setting.h"
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <array>
@@ -142,7 +141,8 @@ void TFormMain::ApplyGraphSettings()
         order[k]->SetPointSize(symbols[k].size);
     }
 
-    if (const auto title = MainRules::ChartTitle(g.SInG, g.NInG, selSeries, selNumber, g.tNInG)) {
+    if (const auto title = MainRules::ChartTitle(g.SInG, g.NInG, deviceLink ? deviceLink->SelectedSeries() : 0,
+                                                    deviceLink ? deviceLink->SelectedNumber() : QString(), g.tNInG)) {
         Chart->Title().lines = QStringList{*title};
         Chart->Title().visible = true;
     } else {

@@ -87,4 +87,10 @@ QFont ToFont(const QString& name, int pointSize, int style)
     font.setStrikeOut(style & 8);
     return font;
 }
+
+int StyleBits(const QFont& font)
+{
+    return (font.bold() ? 1 : 0) | (font.italic() ? 2 : 0) | (font.underline() ? 4 : 0) |
+           (font.strikeOut() ? 8 : 0);
+}
 } // namespace MainRules

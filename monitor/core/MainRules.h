@@ -35,4 +35,6 @@ std::optional<QString> ChartTitle(bool seriesInTitle, bool nameInTitle, int seri
 namespace MainRules {
 // Settings keep font styles as bits: 1 bold, 2 italic, 4 underline, 8 strike-out.
 QFont ToFont(const QString& name, int pointSize, int style);
+// The style bits of a font, as ToFont reads them.
+int StyleBits(const QFont& font);
 } // namespace MainRules

@@ -1,10 +1,30 @@
 #pragma once
-// Texts of the main window whose letters mix scripts: the degree sign is followed by a Cyrillic
-// "С", and the dew point is "ТР" (Cyrillic) in the legend but "TP" (Latin) in the table headers.
+// Texts of the main window that several places use, and those whose letters mix scripts: the degree
+// sign is followed by a Cyrillic "С", and the dew point is "ТР" (Cyrillic) in the legend but "TP"
+// (Latin) in the table headers.
 #include <QString>
 #include <QStringList>
 
 namespace MainTexts {
+// Captions of the read button. What the window is doing lives in its flags; these only show it.
+inline QString Start()
+{
+    return QStringLiteral("Старт");
+}
+inline QString Stop()
+{
+    return QStringLiteral("Стоп");
+}
+inline QString Read()
+{
+    return QStringLiteral("Прочитать");
+}
+
+// Ids of the service key combinations Ctrl+Alt+Shift+F12, F11 and F10.
+constexpr int HotKeyServicePanel = 15;
+constexpr int HotKeyServicePages = 14;
+constexpr int HotKeyRegistrar = 13;
+
 inline QString LegendT()
 {
     return QStringLiteral("Температура, °С");

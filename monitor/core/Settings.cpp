@@ -96,3 +96,8 @@ QColor SettingColor(int value)
 {
     return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
 }
+
+int ColorSetting(const QColor& color)
+{
+    return color.red() + 256 * color.green() + 65536 * color.blue();
+}

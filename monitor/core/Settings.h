@@ -164,6 +164,7 @@ struct sIni
 
 // Colour settings are red + 256 * green + 65536 * blue.
 QColor SettingColor(int value);
+int ColorSetting(const QColor& color);
 
 void LoadSettings(const IniFile& file, sIni& ini);
 void SaveSettings(IniFile& file, const sIni& ini);   // writes every key into the profile; the caller saves

@@ -1,5 +1,7 @@
 #pragma once
-// The monitor's main window. Other windows reach its components by these names.
+// The monitor's main window. Windows above it reach its components by these names; the instrument
+// link reaches it only through MainWindowLink.
+#include "monitor/core/DeviceLink.h"
 #include "monitor/core/Settings.h"
 #include <QDateTime>
 #include <QMainWindow>
@@ -23,7 +25,7 @@ class LineSeries;
 class StringGrid;
 class TrayIcon;
 
-class TFormMain : public QMainWindow
+class TFormMain : public QMainWindow, public MainWindowLink
 {
     Q_OBJECT
 public:
@@ -60,10 +62,10 @@ public:
     ::StringGrid* StringGridFiltrLabel = nullptr;
     ::TrayIcon* TrayIcon = nullptr;
 
-    void EnableReadControls();
-    void DisableReadControls();
-    void ButtonReadClick();
-    void ComboBoxIntervalChange();
+    void EnableReadControls() override;
+    void DisableReadControls() override;
+    void ButtonReadClick() override;
+    void ComboBoxIntervalChange() override;
     void ClearData();
     void ApplyGraphSettings();
     void LayoutColumns();
@@ -176,9 +178,9 @@ public:
     const std::vector<std::pair<QString, qint64>>& LoadPhaseTimes() const { return loadPhases; }
 
     // True from the start of a load until its end; a drop meanwhile is refused.
-    bool Loading() const { return loading; }
-    // True while current measurements run ("Стоп" on the read button).
-    bool Measuring() const;
+    bool Loading() const override { return loading; }
+    // True from "Старт" of current measurements until "Стоп" or the instrument is gone.
+    bool Measuring() const override { return measuring; }
     // Whether the tables hold pressure in mm Hg: the unit in force when they were filled.
     bool tableMmHg = false;
     // Whether the caption names an instrument without pressure.
@@ -187,6 +189,18 @@ public:
     // Where the settings live; tests point it at a temporary directory before the window is made.
     static void SetSettingsPathOverride(const QString& path);
     static QString SettingsPath();
+
+    // The instrument link's view of this window (MainDeviceLink.cpp).
+    QWidget* Window() override { return this; }
+    sIni& Settings() override;
+    MeasurementTargets Targets() override;
+    void ShowDevices(const QStringList& items) override;
+    void SelectDeviceItem(int item) override;
+    void ShowInstrument(const QString& identity) override;
+    void EnableInstrumentCommands() override;
+    void DisableInstrumentCommands() override;
+    void MeasurementStopped(const QString& why) override;
+    bool ReadAtStartChecked() const override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -213,6 +227,7 @@ private:
 
     std::vector<std::pair<QString, qint64>> loadPhases;
     bool loading = false;
+    bool measuring = false;
     int blockFirstRow = 1; // where the block being split began
     qint64 readNs = 0;
     qint64 decodeNs = 0;
@@ -241,7 +256,3 @@ extern QDateTime rangeTimeStop;
 extern int selectedRow; // -1: no point is enlarged
 extern QString clipLine;
 
-// The program's windows: FormMain, FormRead, FormSetting, FormStatistic, FormFilter, FormGraphSet,
-// Form1, in this order; they live until DestroyMonitorForms.
-void CreateMonitorForms();
-void DestroyMonitorForms();

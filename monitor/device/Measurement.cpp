@@ -1,8 +1,8 @@
 #include "monitor/device/Measurement.h"
-#include "platform/Cp1251.h"
 #include "monitor/core/DerivedQuantities.h"
-#include "protocol/Encodings.h"
+#include "platform/Cp1251.h"
 #include "platform/FormatSettings.h"
+#include "protocol/Encodings.h"
 #include <QFile>
 #include <cmath>
 

@@ -1,12 +1,13 @@
+#include "monitor/core/DeviceLink.h"
+#include "monitor/core/Settings.h"
+#include "monitor/device/Measurement.h"
+#include "monitor/device/setting.h"
 #include "platform/Chart.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/FormatSettings.h"
-#include "monitor/device/Measurement.h"
 #include "platform/StringGrid.h"
 #include "platform/TrayIcon.h"
-#include "monitor/core/main.h"
-#include "monitor/device/setting.h"
 #include <QDir>
 #include <QPushButton>
 #include <QTimer>
@@ -23,13 +24,13 @@ std::optional<RawReading> ReadChannels()
     RawReading raw;
     for (auto [channel, value] : {std::pair{chTemp, &raw.t}, std::pair{chHumi, &raw.rh},
                                   std::pair{chPress, &raw.p}, std::pair{chExtra, &raw.x}}) {
-        const auto reply = ReadChannel(hDevice, hidReport, channel);
+        const auto reply = ReadChannel(devices.SelectedHandle(), hidReport, channel);
         if (!reply)
             return std::nullopt;
         *value = *reply;
     }
     // The instrument expects this read after the channels; its value means nothing to us.
-    if (!ReadParam(hDevice, hidReport, parMeasureExtra))
+    if (!ReadParam(devices.SelectedHandle(), hidReport, parMeasureExtra))
         return std::nullopt;
     return raw;
 }
@@ -53,17 +54,17 @@ int PlaceLiveRow(StringGrid* grid, const QDateTime& now, const LiveValues& value
     return r;
 }
 
-void AddChartPoints(const LiveValues& v, const QString& label)
+void AddChartPoints(const MeasurementTargets& to, const sGraphSet& g, const LiveValues& v,
+                    const QString& label)
 {
-    const sGraphSet& g = ini.graph;
-    FormMain->SeriesT->Add(v.t, label, SettingColor(g.ct1));
-    FormMain->SeriesTtr->Add(v.DewPoint(), label, SettingColor(g.cttr));
-    FormMain->SeriesRH->Add(v.rh, label, SettingColor(g.crh1));
-    FormMain->SeriesRHa->Add(v.AbsoluteHumidity(), label, SettingColor(g.crha1));
-    FormMain->SeriesP->Add(v.pShown, label, SettingColor(g.cpr1));
+    to.SeriesT->Add(v.t, label, SettingColor(g.ct1));
+    to.SeriesTtr->Add(v.DewPoint(), label, SettingColor(g.cttr));
+    to.SeriesRH->Add(v.rh, label, SettingColor(g.crh1));
+    to.SeriesRHa->Add(v.AbsoluteHumidity(), label, SettingColor(g.crha1));
+    to.SeriesP->Add(v.pShown, label, SettingColor(g.cpr1));
 }
 
-void AddLimitPoints(const QString& label)
+void AddLimitPoints(const MeasurementTargets& to, const sIni& ini, const QString& label)
 {
     const sGraphSet& g = ini.graph;
     const struct
@@ -72,10 +73,10 @@ void AddLimitPoints(const QString& label)
         float value;
         int color;
         bool shown;
-    } limits[] = {{FormMain->SeriesTLMin, ini.limitTMin, g.ct1, g.tLMin},
-                  {FormMain->SeriesTLMax, ini.limitTMax, g.ct1, g.tLMax},
-                  {FormMain->SeriesRHLMin, ini.limitRHMin, g.crh1, g.rhLMin},
-                  {FormMain->SeriesRHLMax, ini.limitRHMax, g.crh1, g.rhLMax}};
+    } limits[] = {{to.SeriesTLMin, ini.limitTMin, g.ct1, g.tLMin},
+                  {to.SeriesTLMax, ini.limitTMax, g.ct1, g.tLMax},
+                  {to.SeriesRHLMin, ini.limitRHMin, g.crh1, g.rhLMin},
+                  {to.SeriesRHLMax, ini.limitRHMax, g.crh1, g.rhLMax}};
     for (const auto& limit : limits) {
         limit.series->Add(limit.value, label, SettingColor(limit.color));
         limit.series->SetActive(limit.shown);
@@ -85,12 +86,13 @@ void AddLimitPoints(const QString& label)
 void AppendLogLine(const QDateTime& now, const LiveValues& values)
 {
     // The line names the instrument it was read from, not merely the first one connected.
-    const QByteArray line = LogFileLine(selSeries, selNumber, now, values, FormatSettings::Current());
+    const QByteArray line = LogFileLine(devices.SelectedSeries(), devices.SelectedNumber(), now, values,
+                                        FormatSettings::Current());
     QString reason;
     if (AppendTextToFile(LogFileName, line, reason) || logFileFailureShown)
         return;
     logFileFailureShown = true;
-    Dialogs::MessageBox(FormMain,
+    Dialogs::MessageBox(mainWindowLink->Window(),
                         QStringLiteral("Не удалось дописать строку в файл ") +
                             QDir::toNativeSeparators(QDir::current().absoluteFilePath(LogFileName)) +
                             QStringLiteral(": ") + reason +
@@ -104,12 +106,13 @@ bool ReadLimitParameters()
     std::int32_t raw[4] = {};
     const ParamNumber numbers[4] = {parTLimitMin, parTLimitMax, parRHLimitMin, parRHLimitMax};
     for (int i = 0; i < 4; ++i) {
-        const auto value = ReadParam(hDevice, hidReport, numbers[i]);
+        const auto value = ReadParam(devices.SelectedHandle(), hidReport, numbers[i]);
         if (!value)
             return false; // the last levels read stay in force
         raw[i] = *value;
     }
     const LimitLevels levels = DecodeLimitLevels(raw[0], raw[1], raw[2], raw[3]);
+    sIni& ini = mainWindowLink->Settings();
     ini.limitTMin = levels.tMin;
     ini.limitTMax = levels.tMax;
     ini.limitRHMin = levels.rhMin;
@@ -130,22 +133,24 @@ void ReadCurrentMeasurement()
         // A failed exchange is no reading: no row, no point, and the channels keep their last
         // good values. The scan stops polling when the instrument is really gone.
         AddLogMessage(QStringLiteral("Нет ответа прибора: ") + HidLink::Instance().LastError());
-        if (hDevice != InvalidHandle)
+        if (devices.SelectedHandle() != InvalidHandle)
             timer->start();
         return;
     }
-    const LiveValues values = ComputeLiveValues(AcceptReading(*raw, lastGood), FormMain->tableMmHg);
+    const MeasurementTargets to = mainWindowLink->Targets();
+    const sIni& ini = mainWindowLink->Settings();
+    const LiveValues values = ComputeLiveValues(AcceptReading(*raw, lastGood), to.tableMmHg);
     const QDateTime now = Clock::Now();
     const FormatSettings& fs = FormatSettings::Current();
     const QString label = fs.TimeToStr(now.time());
 
-    AddChartPoints(values, label);
-    FormMain->TrayIcon->SetHint(TrayHintText(now, values, fs));
-    if (LimitPointsDue(FormMain->StringGrid->RowCount()))
-        AddLimitPoints(label);
-    PlaceLiveRow(FormMain->StringGrid, now, values);
-    const int r = PlaceLiveRow(FormMain->StringGridFiltr, now, values);
-    FormMain->StringGridFiltr->SetRow(r);
+    AddChartPoints(to, ini.graph, values, label);
+    to.TrayIcon->SetHint(TrayHintText(now, values, fs));
+    if (LimitPointsDue(to.StringGrid->RowCount()))
+        AddLimitPoints(to, ini, label);
+    PlaceLiveRow(to.StringGrid, now, values);
+    const int r = PlaceLiveRow(to.StringGridFiltr, now, values);
+    to.StringGridFiltr->SetRow(r);
     if (ini.logFile)
         AppendLogLine(now, values);
     timer->start();

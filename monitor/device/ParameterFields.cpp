@@ -1,6 +1,6 @@
 #include "monitor/device/ParameterFields.h"
-#include "protocol/Encodings.h"
 #include "platform/FormatSettings.h"
+#include "protocol/HidReport.h"
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
@@ -9,42 +9,40 @@ namespace {
 
 // Titles name the quantity in messages of our own (a text that is no number).
 const ParameterField fieldTable[] = {
-    {"EditTempOffset", "Смещение для температуры", 10, 100000, false, KeyFilterKind::Signed,
-     RawRange{-2000000, 2000000}, "ОШИБКА ! Смещение для температуры заданно не правильно"},
-    {"EditTempSlope", "Усиление для температуры", 9, 1000, false, KeyFilterKind::Unsigned, RawRange{1, 2000},
+    {"EditTempOffset", "Смещение для температуры", parTempOffset, KeyFilterKind::Signed,
+     "ОШИБКА ! Смещение для температуры заданно не правильно"},
+    {"EditTempSlope", "Усиление для температуры", parTempSlope, KeyFilterKind::Unsigned,
      "ОШИБКА ! Усиление для температуры заданно не правильно"},
-    {"EditTempCoeffA1", "Коэффициент А для температуры", 5, 100, false, KeyFilterKind::Signed,
-     RawRange{-300, 300}, "ОШИБКА ! Коэффициент А для температуры задан не правильно"},
-    {"EditTempCoeffB1", "Коэффициент В для температуры", 6, 10000, false, KeyFilterKind::Signed,
-     RawRange{-10000, 10000}, "ОШИБКА ! Коэффициент В для температуры задан не правильно"},
-    {"EditTempCoeffC1", "Коэффициент С для температуры", 7, 100, false, KeyFilterKind::Digits,
-     RawRange{-5000, 5000}, "ОШИБКА ! Коэффициент С для температуры задан не правильно"},
-    {"EditTempCoeffAlfa1", "Коэффициент Alfa для температуры", 8, 1, true, KeyFilterKind::Digits,
-     RawRange{1, 2}, "ОШИБКА ! Коэффициент Alfa для температуры задан не правильно"},
-    {"EditHumiOffset", "Смещение для влажности", 25, 10000, false, KeyFilterKind::Signed,
-     RawRange{-200000, 200000}, "ОШИБКА! Смещение для влажности задано неправильно"},
-    {"EditHumiSlope", "Усиление для влажности", 24, 100, false, KeyFilterKind::Unsigned, RawRange{1, 200},
+    {"EditTempCoeffA1", "Коэффициент А для температуры", parTempCoeffA1, KeyFilterKind::Signed,
+     "ОШИБКА ! Коэффициент А для температуры задан не правильно"},
+    {"EditTempCoeffB1", "Коэффициент В для температуры", parTempCoeffB1, KeyFilterKind::Signed,
+     "ОШИБКА ! Коэффициент В для температуры задан не правильно"},
+    {"EditTempCoeffC1", "Коэффициент С для температуры", parTempCoeffC1, KeyFilterKind::Digits,
+     "ОШИБКА ! Коэффициент С для температуры задан не правильно"},
+    {"EditTempCoeffAlfa1", "Коэффициент Alfa для температуры", parTempCoeffAlfa1, KeyFilterKind::Digits,
+     "ОШИБКА ! Коэффициент Alfa для температуры задан не правильно"},
+    {"EditHumiOffset", "Смещение для влажности", parHumiOffset, KeyFilterKind::Signed,
+     "ОШИБКА! Смещение для влажности задано неправильно"},
+    {"EditHumiSlope", "Усиление для влажности", parHumiSlope, KeyFilterKind::Unsigned,
      "ОШИБКА! Усиление для влажности задано неправильно"},
-    {"EditHumiCoeffA1", "Коэффициент A1 для влажности", 16, 100, false, KeyFilterKind::Signed,
-     RawRange{-900, 900}, "ОШИБКА! Коэффициент A1 для влажности задан неправильно"},
-    {"EditHumiCoeffB1", "Коэффициент B1 для влажности", 17, 10000, false, KeyFilterKind::Signed,
-     RawRange{-10000, 10000}, "ОШИБКА! Коэффициент B1 для влажности задан неправильно"},
-    {"EditHumiCoeffC1", "Коэффициент C1 для влажности", 18, 100, false, KeyFilterKind::Digits,
-     RawRange{-8000, 8000}, "ОШИБКА! Коэффициент C1 для влажности задан неправильно"},
-    {"EditHumiCoeffAlfa1", "Коэффициент Alfa1 для влажности", 19, 1, true, KeyFilterKind::Digits,
-     RawRange{1, 2}, "ОШИБКА! Коэффициент Alfa1 для влажности задан неправильно"},
-    {"EditHumiCoeffA2", "Коэффициент A2 для влажности", 20, 100, false, KeyFilterKind::None,
-     RawRange{-300, 300}, "ОШИБКА! Коэффициент A2 для влажности задан неправильно"},
-    {"EditHumiCoeffB2", "Коэффициент B2 для влажности", 21, 10000, false, KeyFilterKind::None,
-     RawRange{-10000, 10000}, "ОШИБКА! Коэффициент B2 для влажности задан неправильно"},
-    {"EditHumiCoeffC2", "Коэффициент C2 для влажности", 22, 100, false, KeyFilterKind::None,
-     RawRange{-8000, 8000}, "ОШИБКА! Коэффициент C2 для влажности задан неправильно"},
-    {"EditHumiCoeffAlfa2", "Коэффициент Alfa2 для влажности", 23, 1, true, KeyFilterKind::None,
-     RawRange{1, 2}, "ОШИБКА! Коэффициент Alfa2 для влажности задан неправильно"},
-    {"EditPressOffset", "Смещение для давления", 27, 1000, false, KeyFilterKind::Signed, std::nullopt,
-     nullptr},
-    {"EditPressSlope", "Усиление для давления", 26, 100, false, KeyFilterKind::Unsigned, std::nullopt,
-     nullptr},
+    {"EditHumiCoeffA1", "Коэффициент A1 для влажности", parHumiCoeffA1, KeyFilterKind::Signed,
+     "ОШИБКА! Коэффициент A1 для влажности задан неправильно"},
+    {"EditHumiCoeffB1", "Коэффициент B1 для влажности", parHumiCoeffB1, KeyFilterKind::Signed,
+     "ОШИБКА! Коэффициент B1 для влажности задан неправильно"},
+    {"EditHumiCoeffC1", "Коэффициент C1 для влажности", parHumiCoeffC1, KeyFilterKind::Digits,
+     "ОШИБКА! Коэффициент C1 для влажности задан неправильно"},
+    {"EditHumiCoeffAlfa1", "Коэффициент Alfa1 для влажности", parHumiCoeffAlfa1, KeyFilterKind::Digits,
+     "ОШИБКА! Коэффициент Alfa1 для влажности задан неправильно"},
+    {"EditHumiCoeffA2", "Коэффициент A2 для влажности", parHumiCoeffA2, KeyFilterKind::None,
+     "ОШИБКА! Коэффициент A2 для влажности задан неправильно"},
+    {"EditHumiCoeffB2", "Коэффициент B2 для влажности", parHumiCoeffB2, KeyFilterKind::None,
+     "ОШИБКА! Коэффициент B2 для влажности задан неправильно"},
+    {"EditHumiCoeffC2", "Коэффициент C2 для влажности", parHumiCoeffC2, KeyFilterKind::None,
+     "ОШИБКА! Коэффициент C2 для влажности задан неправильно"},
+    {"EditHumiCoeffAlfa2", "Коэффициент Alfa2 для влажности", parHumiCoeffAlfa2, KeyFilterKind::None,
+     "ОШИБКА! Коэффициент Alfa2 для влажности задан неправильно"},
+    {"EditPressOffset", "Смещение для давления", parPressOffset, KeyFilterKind::Signed, nullptr},
+    {"EditPressSlope", "Усиление для давления", parPressSlope, KeyFilterKind::Unsigned, nullptr},
 };
 constexpr std::size_t tempCount = 6;
 constexpr std::size_t humiCount = 10;
@@ -52,47 +50,21 @@ constexpr std::size_t pressCount = 2;
 static_assert(std::size(fieldTable) == tempCount + humiCount + pressCount);
 
 const SingleValueButtons singleTable[] = {
-    {"EditTempOffset",
-     {-1999999, 1999999},
-     "Чтение смещения для температуры успешно выполнено",
+    {"EditTempOffset", "Чтение смещения для температуры успешно выполнено",
      "Запись смещения для температуры успешно выполнена",
      "ОШИБКА! Смещение для температуры задано неправильно"},
-    {"EditTempSlope",
-     {1, 1999},
-     "Чтение усиления для температуры успешно выполнено",
+    {"EditTempSlope", "Чтение усиления для температуры успешно выполнено",
      "Запись усиления для температуры успешно выполнена",
      "ОШИБКА! Усиление для температуры задано неправильно"},
-    {"EditHumiOffset",
-     {-200000, 200000},
-     "Чтение смещения для влажности успешно выполнено",
-     "Запись смещения для влажности успешно выполнена",
-     "ОШИБКА! Смещение для влажности задано неправильно"},
-    {"EditHumiSlope",
-     {0, 200},
-     "Чтение усиления для влажности успешно выполнено",
-     "Запись усиления для влажности успешно выполнена",
-     "ОШИБКА! Усиление для влажности задано неправильно"},
-    {"EditPressOffset",
-     {-100000, 100000},
-     "Чтение смещения для давлениия успешно выполнено",
-     "Запись смещения для давления успешно выполнена",
-     "ОШИБКА! Смещение для давления заданно не правильно!"},
-    {"EditPressSlope",
-     {0, 200},
-     "Чтение усиления для давлениия успешно выполнено",
-     "Запись усиления для давления успешно выполнена",
-     "ОШИБКА! Усиление для давления задано неправильно"},
+    {"EditHumiOffset", "Чтение смещения для влажности успешно выполнено",
+     "Запись смещения для влажности успешно выполнена", "ОШИБКА! Смещение для влажности задано неправильно"},
+    {"EditHumiSlope", "Чтение усиления для влажности успешно выполнено",
+     "Запись усиления для влажности успешно выполнена", "ОШИБКА! Усиление для влажности задано неправильно"},
+    {"EditPressOffset", "Чтение смещения для давлениия успешно выполнено",
+     "Запись смещения для давления успешно выполнена", "ОШИБКА! Смещение для давления заданно не правильно!"},
+    {"EditPressSlope", "Чтение усиления для давлениия успешно выполнено",
+     "Запись усиления для давления успешно выполнена", "ОШИБКА! Усиление для давления задано неправильно"},
 };
-
-const char* const logIntervalItems[] = {"1 секунда", "5 секунд", "15 секунд", "30 секунд",
-                                        "1 минута",  "5 минут",  "15 минут",  "30 минут",
-                                        "1 час",     "5 часов",  "10 часа",   "24 часа"};
-const std::int32_t logIntervalSeconds[] = {1, 5, 15, 30, 60, 300, 900, 1800, 3600, 18000, 36000, 86400};
-static_assert(std::size(logIntervalItems) == std::size(logIntervalSeconds));
-
-const char* const netIntervalItems[] = {"1 минута", "5 минут", "15 минут", "30 минут",
-                                        "1 час",    "5 часов", "10 часа",  "24 часа"};
-constexpr std::int32_t firstNetIntervalCode = 5;
 
 // Far beyond every range, yet small enough to convert to 64 bits exactly.
 constexpr double rawMagnitudeLimit = 1e15;
@@ -157,21 +129,23 @@ ParameterDefaults DefaultParameterValues()
 
 QString RawToText(const ParameterField& field, std::int32_t raw)
 {
-    if (field.integerText)
+    const ParameterScale& scale = field.Scale();
+    if (scale.integerText)
         return QString::number(raw);
-    return FormatSettings::Current().FloatToStr(static_cast<double>(raw) / static_cast<double>(field.scale));
+    return FormatSettings::Current().FloatToStr(static_cast<double>(raw) / static_cast<double>(scale.scale));
 }
 
 std::optional<std::int64_t> TextToRaw(const ParameterField& field, QStringView text)
 {
-    if (field.integerText)
+    const ParameterScale& scale = field.Scale();
+    if (scale.integerText)
         return IntegerTextToRaw(text);
     const std::optional<double> quantity = FormatSettings::Current().TryStrToFloat(text.trimmed());
     if (!quantity || std::isnan(*quantity))
         return std::nullopt;
     // nearbyint follows the default rounding mode: halves go to the even neighbour. Beyond the
     // limit the value only has to stay out of every range, so it is clamped rather than converted.
-    const double raw = std::clamp(std::nearbyint(*quantity * static_cast<double>(field.scale)),
+    const double raw = std::clamp(std::nearbyint(*quantity * static_cast<double>(scale.scale)),
                                   -rawMagnitudeLimit, rawMagnitudeLimit);
     return static_cast<std::int64_t>(raw);
 }
@@ -192,7 +166,7 @@ WriteCheck CheckSingleWrite(const SingleValueButtons& buttons, QStringView text)
     const std::optional<std::int64_t> raw = TextToRaw(field, text);
     if (!raw)
         return {{}, NotANumberMessage(field.title)};
-    if (!buttons.range.Contains(*raw))
+    if (!field.Scale().singleRange->Contains(*raw))
         return {{}, QString::fromUtf8(buttons.refused)};
     return {{{field.param, static_cast<std::int32_t>(*raw)}}, {}};
 }
@@ -209,7 +183,8 @@ WriteCheck CheckPageWrite(std::span<const ParameterField> fields,
     }
     WriteCheck check;
     for (std::size_t i = 0; i < fields.size(); ++i) {
-        if (fields[i].all && !fields[i].all->Contains(raws[i]))
+        const std::optional<RawRange>& range = fields[i].Scale().pageRange;
+        if (range && !range->Contains(raws[i]))
             return {{}, QString::fromUtf8(fields[i].allMessage)};
         check.params.emplace_back(fields[i].param, static_cast<std::int32_t>(raws[i]));
     }
@@ -221,46 +196,12 @@ WriteCheck CheckDeviceNumberWrite(QStringView text)
     const std::optional<std::int64_t> number = IntegerTextToRaw(text);
     if (!number)
         return {{}, NotANumberMessage("Номер прибора")};
-    if (!RawRange{0, 65534}.Contains(*number))
+    if (!DeviceNumberRange.Contains(*number))
         return {{}, QStringLiteral("ОШИБКА! Номер прибора должен быть от 0 до 65534")};
-    return {{{0, static_cast<std::int32_t>(*number)}}, {}};
+    return {{{parDeviceNumber, static_cast<std::int32_t>(*number)}}, {}};
 }
 
 QString TenthsToText(std::int32_t tenths)
 {
     return FormatSettings::Current().FloatToStr(static_cast<double>(tenths) / 10.0);
-}
-
-std::span<const char* const> LogIntervalItems()
-{
-    return logIntervalItems;
-}
-std::span<const char* const> NetIntervalItems()
-{
-    return netIntervalItems;
-}
-
-int LogIntervalItemForCode(std::int32_t code)
-{
-    if (code < 0 || code > 0xFF)
-        return -1;
-    const std::int32_t seconds = IntervalCodeSeconds(static_cast<std::uint8_t>(code));
-    for (std::size_t i = 0; i < std::size(logIntervalSeconds); ++i)
-        if (logIntervalSeconds[i] == seconds)
-            return static_cast<int>(i);
-    return -1;
-}
-
-int NetIntervalItemForCode(std::int32_t code)
-{
-    const std::int32_t item = code - firstNetIntervalCode;
-    return item >= 0 && item < static_cast<std::int32_t>(std::size(netIntervalItems)) ? item : -1;
-}
-
-std::optional<std::int32_t> NetIntervalCodeForText(QStringView text)
-{
-    for (std::size_t i = 0; i < std::size(netIntervalItems); ++i)
-        if (text == QString::fromUtf8(netIntervalItems[i]))
-            return firstNetIntervalCode + static_cast<std::int32_t>(i);
-    return std::nullopt;
 }

@@ -1,7 +1,8 @@
 #pragma once
-// The numeric fields of the service pages: which parameter each one carries, its scale, the
-// ranges the instrument tolerates and the texts the pages report. Conversions run in 64-bit and
-// double so that a typed value times its scale can never wrap before it is range-checked.
+// The numeric fields of the service pages: which parameter each one carries and the texts the pages
+// report; the scales and ranges are the parameters' own (protocol/ParameterScales.h). Conversions run in
+// 64-bit and double so that a typed value times its scale can never wrap before it is range-checked.
+#include "protocol/ParameterScales.h"
 #include <QString>
 #include <QStringView>
 #include <array>
@@ -16,30 +17,22 @@
 // Which keystroke filter a field's edit gets (the order matches the installer's table).
 enum class KeyFilterKind { None, Digits, Unsigned, Signed };
 
-struct RawRange
-{
-    std::int64_t min = 0;
-    std::int64_t max = 0;
-    bool Contains(std::int64_t raw) const { return raw >= min && raw <= max; }
-};
-
 struct ParameterField
 {
     const char* name;  // the edit's component name
     const char* title; // what the field holds, for messages ("Смещение для температуры")
     std::uint16_t param;
-    std::int64_t scale; // 1 with integerText: shown and parsed as a whole number
-    bool integerText;
     KeyFilterKind filter;
-    std::optional<RawRange> all; // range of the page-wide "Записать"
-    const char* allMessage;      // refusal of the page-wide write, nullptr without one
+    // Refusal of the page-wide "Записать" (outside the scale's page range), nullptr without one.
+    const char* allMessage;
+    const ParameterScale& Scale() const { return *ScaleOf(param); }
 };
 
-// Offset and gain have their own read and write buttons, with a range and texts of their own.
+// Offset and gain have their own read and write buttons, with texts of their own (and the scale's single
+// range).
 struct SingleValueButtons
 {
     const char* fieldName;
-    RawRange range;
     const char* readDone;
     const char* writeDone;
     const char* refused;
@@ -90,13 +83,3 @@ QString NoReplyMessage(const QString& what); // a failed exchange, "what" says w
 
 // Alarm levels travel in tenths; the page shows them as the quantity.
 QString TenthsToText(std::int32_t tenths);
-
-// The logging-interval list and the network send-interval list.
-std::span<const char* const> LogIntervalItems();
-std::span<const char* const> NetIntervalItems();
-// Item of the logging list whose duration equals the code's; -1 when none does.
-int LogIntervalItemForCode(std::int32_t code);
-// Item of the send list for a code 5 to 12; -1 otherwise.
-int NetIntervalItemForCode(std::int32_t code);
-// Code of the send-list item whose text equals the given text; nullopt when none matches.
-std::optional<std::int32_t> NetIntervalCodeForText(QStringView text);

@@ -1,9 +1,11 @@
 #include "monitor/device/Read.h"
+#include "monitor/core/DeviceLink.h"
+#include "monitor/core/MainTexts.h"
+#include "monitor/core/Settings.h"
+#include "monitor/device/Measurement.h"
+#include "monitor/device/setting.h"
 #include "platform/Chart.h"
 #include "platform/FormatSettings.h"
-#include "monitor/device/Measurement.h"
-#include "monitor/core/main.h"
-#include "monitor/device/setting.h"
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -100,7 +102,7 @@ TFormRead::TFormRead(QWidget* parent) : QWidget(parent)
     ButtonReg->setEnabled(false);
     ButtonReg->hide();
     connect(ButtonReg, &QPushButton::clicked, this, &TFormRead::ButtonRegClick);
-    ButtonStartMon = new QPushButton(QStringLiteral("Старт"), this);
+    ButtonStartMon = new QPushButton(MainTexts::Start(), this);
     ButtonStartMon->setEnabled(false);
     ButtonStartMon->hide();
     connect(ButtonStartMon, &QPushButton::clicked, this, &TFormRead::ButtonStartMonClick);
@@ -161,8 +163,8 @@ void TFormRead::ApplyPressureRule()
 
 void TFormRead::FormClose()
 {
-    if (FormMain)
-        FormMain->show();
+    if (mainWindowLink)
+        mainWindowLink->Window()->show();
     if (FormSetting)
         FormSetting->Timer2->stop();
 }
@@ -170,19 +172,19 @@ void TFormRead::FormClose()
 void TFormRead::ButtonRegClick()
 {
     FormClose();
-    ButtonStartMon->setText(QStringLiteral("Старт"));
+    ButtonStartMon->setText(MainTexts::Start());
 }
 
 void TFormRead::ButtonStartMonClick()
 {
     if (!FormSetting)
         return;
-    if (ButtonStartMon->text() == QStringLiteral("Старт")) {
+    if (ButtonStartMon->text() == MainTexts::Start()) {
         FormSetting->Timer2->start();
-        ButtonStartMon->setText(QStringLiteral("Стоп"));
+        ButtonStartMon->setText(MainTexts::Stop());
     } else {
         FormSetting->Timer2->stop();
-        ButtonStartMon->setText(QStringLiteral("Старт"));
+        ButtonStartMon->setText(MainTexts::Start());
     }
 }
 

@@ -1,26 +1,23 @@
 #include "monitor/device/setting.h"
+#include "monitor/device/Read.h"
 #include "platform/Clock.h"
 #include "platform/FormatSettings.h"
-#include "monitor/core/main.h"
 #include <QListWidget>
+#include <QPushButton>
 #include <QTimer>
 
-DeviceHandle hDevice = InvalidHandle;
-std::uint16_t selSeries = 0;
-QString selNumber;
-std::array<DeviceHandle, MaxDevices> deviceHandles = [] {
-    std::array<DeviceHandle, MaxDevices> handles;
-    handles.fill(InvalidHandle);
-    return handles;
-}();
-std::array<std::uint16_t, MaxDevices> deviceSeries{};
-std::array<QString, MaxDevices> deviceNumbers;
-int deviceCount = 0;
+DeviceSelection devices;
 bool autoStartPending = true;
 std::uint16_t msgCount = 0;
 sHidReport hidReport;
 
 TFormSetting* FormSetting = nullptr;
+
+namespace {
+// FormRead's ButtonReg remembers in its tag that the service key enabled it.
+constexpr int RegistrarEnabledTag = 788;
+const char* const tagProperty = "Tag";
+} // namespace
 
 void AddLogMessage(const QString& text)
 {
@@ -44,6 +41,7 @@ TFormSetting::TFormSetting(QWidget* parent) : QWidget(parent)
 {
     // Messages of the construction (the HID binding) go to this form's list already.
     FormSetting = this;
+    deviceLink = this;
     setWindowTitle(QStringLiteral("Настройки"));
     ListBox1 = new QListWidget(this);
     ListBoxDevices = new QListWidget(this);
@@ -51,6 +49,10 @@ TFormSetting::TFormSetting(QWidget* parent) : QWidget(parent)
     Timer1 = new QTimer(this);
     Timer1->setInterval(1000);
     connect(Timer1, &QTimer::timeout, this, &TFormSetting::Timer1Timer);
+    TimerScanPause = new QTimer(this);
+    TimerScanPause->setSingleShot(true);
+    TimerScanPause->setInterval(500);
+    connect(TimerScanPause, &QTimer::timeout, this, &TFormSetting::TimerScanPauseTimer);
     Timer2 = new QTimer(this);
     Timer2->setInterval(10000);
     connect(Timer2, &QTimer::timeout, this, &TFormSetting::Timer2Timer);
@@ -74,26 +76,87 @@ TFormSetting::~TFormSetting()
     FormDestroy();
     if (FormSetting == this)
         FormSetting = nullptr;
+    if (deviceLink == this)
+        deviceLink = nullptr;
 }
 
 void TFormSetting::FormCreate()
 {
-    if (FormMain)
-        FormMain->ComboBoxIntervalChange();
+    if (mainWindowLink)
+        mainWindowLink->ComboBoxIntervalChange();
 }
 
 void TFormSetting::FormDestroy()
 {
     Timer1->stop();
+    TimerScanPause->stop();
     Timer2->stop();
-    HidLink& link = HidLink::Instance();
-    for (int i = 0; i < deviceCount; ++i) {
-        link.Close(deviceHandles[static_cast<std::size_t>(i)]);
-        deviceHandles[static_cast<std::size_t>(i)] = InvalidHandle;
-    }
-    deviceCount = 0;
-    hDevice = InvalidHandle;
-    selSeries = 0;
-    selNumber.clear();
-    link.Release();
+    devices.CloseAll();
+    HidLink::Instance().Release();
+}
+
+bool TFormSetting::ReadLimitParameters()
+{
+    return ::ReadLimitParameters();
+}
+
+void TFormSetting::ReadCurrentMeasurement()
+{
+    ::ReadCurrentMeasurement();
+}
+
+void TFormSetting::StartMeasurementTimer()
+{
+    Timer2->start();
+}
+
+void TFormSetting::StopMeasurementTimer()
+{
+    Timer2->stop();
+}
+
+void TFormSetting::SetMeasurementInterval(int ms)
+{
+    Timer2->setInterval(ms);
+}
+
+void TFormSetting::ReadLogFill()
+{
+    ButtonNumRecordClick();
+}
+
+void TFormSetting::SelectDevice(int k)
+{
+    // A list left without a selection names no instrument of the table; the selection stays.
+    devices.Select(k);
+}
+
+void TFormSetting::CancelAutomaticRead()
+{
+    autoStartPending = false;
+}
+
+std::uint16_t TFormSetting::SelectedSeries() const
+{
+    return devices.SelectedSeries();
+}
+
+QString TFormSetting::SelectedNumber() const
+{
+    return devices.SelectedNumber();
+}
+
+void TFormSetting::ToggleServiceTabs()
+{
+    SetServiceTabsVisible(!TabSheet3TabVisible());
+}
+
+void TFormSetting::ToggleRegisterButton()
+{
+    if (!FormRead || !FormRead->ButtonReg)
+        return;
+    QPushButton* reg = FormRead->ButtonReg;
+    const bool enabledByKey = reg->property(tagProperty).toInt() == RegistrarEnabledTag;
+    reg->setEnabled(!enabledByKey);
+    reg->setProperty(tagProperty, enabledByKey ? 0 : RegistrarEnabledTag);
 }

@@ -2,10 +2,12 @@
 // The device-link window: never shown, it carries the instrument link's state, its timers,
 // its message list and the service pages. Its link state lives at unit level, as other windows
 // read it directly.
+#include "monitor/core/DeviceLink.h"
+#include "monitor/device/ParameterFields.h"
 #include "protocol/DeviceDiscovery.h"
+#include "protocol/DeviceSelection.h"
 #include "protocol/HidLink.h"
 #include "protocol/HidReport.h"
-#include "monitor/device/ParameterFields.h"
 #include <QString>
 #include <QWidget>
 #include <array>
@@ -23,14 +25,8 @@ class QPushButton;
 class QTabWidget;
 class QTimer;
 
-// Link state (unit level).
-extern DeviceHandle hDevice;
-extern std::uint16_t selSeries;
-extern QString selNumber;
-extern std::array<DeviceHandle, MaxDevices> deviceHandles;
-extern std::array<std::uint16_t, MaxDevices> deviceSeries;
-extern std::array<QString, MaxDevices> deviceNumbers;
-extern int deviceCount;            // valid entries of the latest scan
+// Link state (unit level): the device table, the selection and its handle (hDevice).
+extern DeviceSelection devices;
 extern bool autoStartPending;
 extern std::uint16_t msgCount;
 extern sHidReport hidReport;
@@ -40,19 +36,37 @@ void AddLogMessage(const QString& text);
 bool ReadLimitParameters();
 void ReadCurrentMeasurement();
 
-class TFormSetting : public QWidget
+class TFormSetting : public QWidget, public DeviceLink
 {
     Q_OBJECT
 public:
     explicit TFormSetting(QWidget* parent = nullptr);
     ~TFormSetting() override;
 
+    // --- what the main window asks of the link (DeviceLink) ---
+    bool ReadLimitParameters() override;
+    void ReadCurrentMeasurement() override;
+    void StartMeasurementTimer() override;
+    void StopMeasurementTimer() override;
+    void SetMeasurementInterval(int ms) override;
+    void ReadLogFill() override;
+    void SelectDevice(int k) override;
+    void CancelAutomaticRead() override;
+    std::uint16_t SelectedSeries() const override;
+    QString SelectedNumber() const override;
+    void ToggleServiceTabs() override;
+    void ToggleRegisterButton() override;
+
     // --- link (discovery, selection, measurements) ---
-    QListWidget* ListBox1 = nullptr;        // message list
+    QListWidget* ListBox1 = nullptr; // message list
     QListWidget* ListBoxDevices = nullptr;
-    QTimer* Timer1 = nullptr;               // the one-second scan
-    QTimer* Timer2 = nullptr;               // current measurements
+    QTimer* Timer1 = nullptr; // the one-second scan
+    // The scan's 500 ms pause once it has found the selection: the scan goes on from this single
+    // shot, with Timer1 still stopped, and the window keeps working meanwhile.
+    QTimer* TimerScanPause = nullptr;
+    QTimer* Timer2 = nullptr; // current measurements
     void Timer1Timer();
+    void TimerScanPauseTimer();
     void Timer2Timer();
     void ListBoxDevicesClick();
     void FormCreate();
@@ -60,19 +74,19 @@ public:
 
     // --- pages ---
     QTabWidget* PageControl = nullptr;
-    QWidget* TabSheet1 = nullptr;   // "Даталоггер"
-    QWidget* TabSheet2 = nullptr;   // "Wi-Fi"
-    QWidget* TabSheet3 = nullptr;   // "Обшие"
-    QWidget* TabSheet4 = nullptr;   // "Температура"
-    QWidget* TabSheet5 = nullptr;   // "Влажность"
-    QWidget* TabSheet6 = nullptr;   // "Давление"
+    QWidget* TabSheet1 = nullptr; // "Даталоггер"
+    QWidget* TabSheet2 = nullptr; // "Wi-Fi"
+    QWidget* TabSheet3 = nullptr; // "Обшие"
+    QWidget* TabSheet4 = nullptr; // "Температура"
+    QWidget* TabSheet5 = nullptr; // "Влажность"
+    QWidget* TabSheet6 = nullptr; // "Давление"
     // Hot key 14 flips the tab visibility of pages 2 to 6 together, following TabSheet3.
     bool TabSheet3TabVisible() const;
     void SetServiceTabsVisible(bool visible);
 
     QLineEdit* EditDeviceNumber = nullptr;
     QPushButton* ButtonNumRecord = nullptr;
-    void ButtonNumRecordClick();    // the log-fill read; the log reader runs it before each file
+    void ButtonNumRecordClick(); // the log-fill read; the log reader runs it before each file
     void EnableControls();
     void DisableControls();
     // Construction steps of the pages, called by the constructor in this order:
@@ -161,7 +175,7 @@ public:
     QDateTimeEdit* DateTimePickerTime = nullptr;
     QDateTimeEdit* DateTimePickerDate = nullptr;
     QComboBox* ComboBoxLogInterval = nullptr;
-    QListWidget* CheckListBoxOptionsRec = nullptr;   // three checkable items
+    QListWidget* CheckListBoxOptionsRec = nullptr; // three checkable items
     QLineEdit* EditTLimitMin = nullptr;
     QLineEdit* EditTLimitMax = nullptr;
     QLineEdit* EditRHLimitMin = nullptr;
@@ -217,7 +231,7 @@ private:
     bool ReadFields(std::span<const ParameterField> fields);
     bool ReadInto(std::uint16_t number, std::int32_t& value);
     bool WriteParams(const std::vector<std::pair<std::uint16_t, std::int32_t>>& params);
-    bool SendAlone(const QString& what);   // a command without a session, already in hidReport
+    bool SendAlone(const QString& what); // a command without a session, already in hidReport
     void ReadSingle(std::string_view fieldName);
     void WriteSingle(std::string_view fieldName);
     void WritePage(std::span<const ParameterField> fields, const char* doneMessage);

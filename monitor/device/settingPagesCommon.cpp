@@ -1,7 +1,7 @@
 // What the service pages share, and the general page.
+#include "monitor/device/setting.h"
 #include "platform/FormatSettings.h"
 #include "platform/KeyFilters.h"
-#include "monitor/device/setting.h"
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -117,7 +117,7 @@ void TFormSetting::FillDefaults(std::span<const ParameterField> fields)
 
 bool TFormSetting::ReadInto(std::uint16_t number, std::int32_t& value)
 {
-    const std::optional<std::int32_t> reply = ReadParam(hDevice, hidReport, number);
+    const std::optional<std::int32_t> reply = ReadParam(devices.SelectedHandle(), hidReport, number);
     if (!reply) {
         AddLogMessage(NoReplyMessage(QStringLiteral("чтение параметра %1").arg(number)));
         return false;
@@ -139,7 +139,7 @@ bool TFormSetting::ReadFields(std::span<const ParameterField> fields)
 
 bool TFormSetting::WriteParams(const std::vector<std::pair<std::uint16_t, std::int32_t>>& params)
 {
-    if (WriteSession(hDevice, hidReport, params))
+    if (WriteSession(devices.SelectedHandle(), hidReport, params))
         return true;
     AddLogMessage(NoReplyMessage(QStringLiteral("запись параметров")));
     return false;
@@ -147,7 +147,7 @@ bool TFormSetting::WriteParams(const std::vector<std::pair<std::uint16_t, std::i
 
 bool TFormSetting::SendAlone(const QString& what)
 {
-    if (HidLink::Instance().Exchange(hDevice, hidReport))
+    if (HidLink::Instance().Exchange(devices.SelectedHandle(), hidReport))
         return true;
     AddLogMessage(NoReplyMessage(what));
     return false;
@@ -207,7 +207,7 @@ void TFormSetting::ButtonDeviceInitClick()
 void TFormSetting::ButtonNumRecordClick()
 {
     // The loader runs this before every file, with or without an instrument: no instrument is no fault.
-    if (hDevice == InvalidHandle || !HidLink::Instance().IsOpen(hDevice))
+    if (!HidLink::Instance().IsOpen(devices.SelectedHandle()))
         return;
     std::int32_t used = 0;
     if (!ReadInto(parLogMemUsed, used))

@@ -1,7 +1,8 @@
 // The logger and clock page: logging settings shown, the instrument clock set from the PC, the erase.
+#include "monitor/device/setting.h"
 #include "platform/Clock.h"
 #include "protocol/Encodings.h"
-#include "monitor/device/setting.h"
+#include "protocol/IntervalLists.h"
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>

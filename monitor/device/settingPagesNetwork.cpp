@@ -1,7 +1,8 @@
 // The network page: the instrument's name, send interval, Wi-Fi network and addresses.
+#include "monitor/device/setting.h"
 #include "platform/Cp1251.h"
 #include "protocol/Encodings.h"
-#include "monitor/device/setting.h"
+#include "protocol/IntervalLists.h"
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>

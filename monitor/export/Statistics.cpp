@@ -3,6 +3,8 @@
 #include "platform/FormatSettings.h"
 #include "platform/StringGrid.h"
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <optional>
 
 namespace {
@@ -32,9 +34,14 @@ struct Extremes
 Extremes ColumnExtremes(const StringGrid& shown, int col, int dataRows)
 {
     Extremes e;
-    for (int row = 1; row <= dataRows; ++row)
-        if (const std::optional<float> value = shown.CellNumber(col, row))
-            e.Add(*value);
+    std::array<float, 4096> numbers;
+    for (int first = 1; first <= dataRows; first += int(numbers.size())) {
+        const int count = std::min(dataRows - first + 1, int(numbers.size()));
+        shown.CellNumbers(col, first, count, numbers.data());
+        for (int k = 0; k < count; ++k)
+            if (!std::isnan(numbers[std::size_t(k)]))
+                e.Add(numbers[std::size_t(k)]);
+    }
     return e;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Shared set-up for the form tests: a pinned Russian locale, dialogs that answer from a queue,
 // a fixed clock, settings in a temporary directory, and binary logs written from record fields.
+#include "../fixtures/LogFixtures.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/FormatSettings.h"
@@ -32,82 +33,28 @@ inline void PinEnvironment()
     Clock::SetFake(true);
 }
 
-// One 16-byte log record as the instrument writes it.
-struct Record
+// A log of the given records, with its end marker unless told otherwise; the path, or empty when it
+// could not be written.
+inline QString WriteLog(const QString& path, std::vector<sLogRecord> records, bool endMarker = true)
 {
-    std::uint8_t mult = 0x00; // high nibble: interval multiplier
-    std::uint8_t code = 0x57; // high nibble: interval index (5: 60 s), low nibble: quantities (7: T, RH, P)
-    std::uint8_t sec = 0, min = 0, hour = 0, day = 1, month = 1, year = 24;
-    std::int16_t t10 = 230;
-    std::uint16_t rh10 = 450;
-    std::uint16_t p10 = 1013;
-};
-
-// Records one interval apart, starting at the given time, with values that change per record.
-inline std::vector<Record> Series(int count, QDateTime start, int stepSeconds, std::uint8_t code = 0x57)
-{
-    std::vector<Record> records;
-    for (int i = 0; i < count; ++i) {
-        const QDateTime at = start.addSecs(qint64(i) * stepSeconds);
-        Record r;
-        r.code = code;
-        r.sec = std::uint8_t(at.time().second());
-        r.min = std::uint8_t(at.time().minute());
-        r.hour = std::uint8_t(at.time().hour());
-        r.day = std::uint8_t(at.date().day());
-        r.month = std::uint8_t(at.date().month());
-        r.year = std::uint8_t(at.date().year() % 100);
-        r.t10 = std::int16_t(200 + i);
-        r.rh10 = std::uint16_t(400 + i);
-        r.p10 = std::uint16_t(1000 + i);
-        records.push_back(r);
-    }
-    return records;
+    if (endMarker)
+        records.push_back(EndMarkerRecord());
+    return WriteLogFile(path, LogBytes(records)) ? path : QString();
 }
 
-inline QByteArray Encode(const std::vector<Record>& records, bool endMarker = true)
+// Records one step apart, from the shared builder (tests/fixtures/LogFixtures.h).
+inline std::vector<sLogRecord> Series(int count, const QDateTime& start, int stepSeconds,
+                                      std::uint8_t code = 0x57)
 {
-    QByteArray bytes;
-    for (const Record& r : records) {
-        const char raw[16] = {char(r.mult),
-                              char(r.code),
-                              char(r.sec),
-                              char(r.min),
-                              char(r.hour),
-                              char(r.day),
-                              char(r.month),
-                              char(r.year),
-                              char(r.t10 & 0xFF),
-                              char((r.t10 >> 8) & 0xFF),
-                              char(r.rh10 & 0xFF),
-                              char(r.rh10 >> 8),
-                              char(r.p10 & 0xFF),
-                              char(r.p10 >> 8),
-                              0,
-                              0};
-        bytes.append(raw, 16);
-    }
-    if (endMarker) {
-        QByteArray marker(16, char(0xFF));
-        bytes.append(marker);
-    }
-    return bytes;
-}
-
-inline QString WriteLog(const QString& path, const std::vector<Record>& records, bool endMarker = true)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return {};
-    file.write(Encode(records, endMarker));
-    return path;
+    return RecordSeries(count, start, stepSeconds, code);
 }
 
 } // namespace GuiTest
 
+#include "monitor/MonitorForms.h"
 #include "monitor/core/BlocksData.h"
-#include "platform/Volumes.h"
 #include "monitor/core/main.h"
+#include "platform/Volumes.h"
 #include <QComboBox>
 #include <QDir>
 #include <QTextStream>

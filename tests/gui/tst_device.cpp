@@ -1,8 +1,12 @@
 // The one-second scan: the device table, the selection across unplugs, the captions and enabled
 // states it writes into the other windows, the automatic read, and the handles it keeps.
+#include "../fixtures/LogFixtures.h"
+#include "monitor/core/BlocksData.h"
+#include "platform/StringGrid.h"
 #include "tst_deviceFixture.h"
 #include <QAction>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QtTest>
@@ -14,6 +18,14 @@ QStringList BoxItems()
     for (int i = 0; i < FormMain->ComboBoxDevices->count(); ++i)
         items << FormMain->ComboBoxDevices->itemText(i);
     return items;
+}
+
+// "Старт" of current measurements, as the user starts them.
+void StartMeasuring()
+{
+    FormMain->ComboBoxSourceData->setCurrentIndex(1);
+    FormMain->ComboBoxSourceDataChange();
+    FormMain->ButtonReadClick();
 }
 
 bool MessageListHas(const QString& text)
@@ -38,14 +50,14 @@ private slots:
 
         forms.Scan(); // no selection yet: entry 0 becomes the selection, the handle follows next scan
         QCOMPARE(BoxItems(), QStringList{QStringLiteral("серия 261 номер 1234")});
-        QCOMPARE(selSeries, std::uint16_t(261));
-        QCOMPARE(selNumber, QStringLiteral("1234"));
-        QCOMPARE(hDevice, InvalidHandle);
+        QCOMPARE(devices.SelectedSeries(), std::uint16_t(261));
+        QCOMPARE(devices.SelectedNumber(), QStringLiteral("1234"));
+        QCOMPARE(devices.SelectedHandle(), InvalidHandle);
         QCOMPARE(FormMain->windowTitle(), QStringLiteral("ZEF USB Монитор v1.5.9"));
         QVERIFY(!FormRead->ButtonStartMon->isEnabled());
 
         forms.Scan();
-        QVERIFY(hDevice != InvalidHandle);
+        QVERIFY(devices.SelectedHandle() != InvalidHandle);
         QCOMPARE(FormMain->ComboBoxDevices->currentIndex(), 0);
         QCOMPARE(FormMain->windowTitle(), QStringLiteral("ZEF USB Монитор v1.5.9 (№261 1234)"));
         QCOMPARE(FormRead->windowTitle(), QStringLiteral("Мониторинг: № 261 1234"));
@@ -86,6 +98,115 @@ private slots:
         QVERIFY(!autoStartPending || !startAuto);
     }
 
+    void automaticReadWaitsForALoad()
+    {
+        DeviceForms forms;
+        forms.sim->bus.AddInstrument(L"1A0042", 1234, 1);
+        forms.Create();
+        FormMain->N14startAuto->setChecked(true);
+        const TForm1 blockDialog; // the load lists its blocks there
+        QTemporaryDir dir;
+        const QString log = dir.filePath(QStringLiteral("data.log"));
+        QVERIFY(WriteLogFile(log, LogBytes({MakeRecord({}), EndMarkerRecord()})));
+        forms.Scan();
+        FormMain->OpenDataFile(log); // the load runs until its tick; its block dialog would be open meanwhile
+        forms.Scan(2);
+        QCOMPARE(forms.RequestCount(0, cmdReadParam, parTLimitMin), 0);
+        QVERIFY(autoStartPending);
+        QVERIFY(!FormMain->ButtonRead->isEnabled());
+
+        FormMain->TimerLoadTimer();
+        QCOMPARE(FormMain->StringGrid->RowCount(), 3);
+        forms.Scan();
+        QCOMPARE(forms.RequestCount(0, cmdReadParam, parTLimitMin), 1); // the read comes after the load
+        QVERIFY(!autoStartPending);
+    }
+
+    void scanPauseLeavesTheWindowResponsive()
+    {
+        DeviceForms forms;
+        forms.sim->bus.AddInstrument(L"1A0042", 1234, 1);
+        forms.Create();
+        forms.Scan(); // the selection is made; the next scan finds it and pauses
+        const std::int64_t tick = Clock::TickMs();
+        FormSetting->Timer1Timer();
+        QCOMPARE(Clock::TickMs(), tick); // nothing held the thread
+        QVERIFY(FormSetting->TimerScanPause->isActive());
+        QVERIFY(FormSetting->TimerScanPause->isSingleShot());
+        QCOMPARE(FormSetting->TimerScanPause->interval(), 500);
+        QVERIFY(!FormSetting->Timer1->isActive()); // no other scan starts within the pause
+        QCOMPARE(FormMain->windowTitle(), QStringLiteral("ZEF USB Монитор v1.5.9"));
+
+        QCoreApplication::processEvents(); // the window handles its events meanwhile
+        QVERIFY(FormSetting->TimerScanPause->isActive());
+        FormSetting->TimerScanPause->stop();
+        FormSetting->TimerScanPauseTimer(); // the pause is over: the scan goes on in its order
+        QCOMPARE(FormMain->windowTitle(), QStringLiteral("ZEF USB Монитор v1.5.9 (№261 1234)"));
+        QVERIFY(FormMain->ButtonRead->isEnabled());
+        QVERIFY(FormSetting->Timer1->isActive());
+    }
+
+    void slowReplyDuringAScanKeepsMeasuring()
+    {
+        DeviceForms forms;
+        SimInstrument& instrument = forms.sim->bus.AddInstrument(L"1A0042", 1234, 1);
+        forms.Create();
+        forms.Scan(2);
+        StartMeasuring();
+        QVERIFY(FormMain->Measuring());
+        QVERIFY(FormSetting->Timer2->isActive());
+
+        int requests = 0; // the scan's first request, the identity's parameter 110, is answered 1.5 s late
+        forms.sim->bus.beforeRequest = [&] { instrument.latencyMs = ++requests == 1 ? 1500 : 0; };
+        forms.Scan();
+        forms.sim->bus.beforeRequest = [] {};
+        QCOMPARE(BoxItems(), QStringList{QStringLiteral("серия 261 номер 1234")});
+        QVERIFY(devices.SelectedHandle() != InvalidHandle);
+        QCOMPARE(FormSetting->EditDeviceNumber->text(), QStringLiteral("1234")); // not the late reply
+        QVERIFY(FormMain->Measuring());
+        QCOMPARE(FormMain->ButtonRead->text(), QStringLiteral("Стоп"));
+        QVERIFY(FormSetting->Timer2->isActive());
+        QVERIFY(!FormMain->ComboBoxSourceData->isEnabled());
+        QVERIFY(Dialogs::ShownMessages().isEmpty());
+    }
+
+    void instrumentGoneEndsMeasuringInTheWindow_data()
+    {
+        QTest::addColumn<bool>("another");
+        QTest::addRow("the selected of two") << true;
+        QTest::addRow("the only one") << false;
+    }
+    void instrumentGoneEndsMeasuringInTheWindow()
+    {
+        QFETCH(bool, another);
+        DeviceForms forms;
+        forms.sim->bus.AddInstrument(L"1A0042", 1234, 1);
+        if (another)
+            forms.sim->bus.AddInstrument(L"280002", 2222);
+        forms.Create();
+        forms.Scan(2);
+        StartMeasuring();
+        forms.sim->bus.Unplug(0);
+        forms.Scan();
+        QVERIFY(!FormMain->Measuring());
+        QCOMPARE(FormMain->ButtonRead->text(), QStringLiteral("Старт"));
+        QVERIFY(!FormSetting->Timer2->isActive());
+        QCOMPARE(Dialogs::ShownMessages().size(), 1);
+        QVERIFY(Dialogs::ShownMessages().first().startsWith(
+            QStringLiteral("Текущие измерения: Прибор №261 1234 отключён или не отвечает")));
+        QVERIFY(FormMain->ComboBoxDevices->isEnabled());
+        QCOMPARE(FormMain->ComboBoxSourceData->isEnabled(), another); // no instrument: nothing to read
+
+        if (!another)
+            forms.sim->bus.AddInstrument(L"1A0042", 1234, 1); // plugged in again
+        forms.Scan(2);
+        QVERIFY(FormMain->ButtonRead->isEnabled());
+        QVERIFY(FormMain->ComboBoxDevices->isEnabled());
+        QVERIFY(FormMain->ComboBoxSourceData->isEnabled());
+        QVERIFY(!FormSetting->Timer2->isActive());
+        QCOMPARE(Dialogs::ShownMessages().size(), 1);
+    }
+
     void withoutTheLibraryNothingIsFound()
     {
         DeviceForms forms;
@@ -97,7 +218,7 @@ private slots:
         QVERIFY(MessageListHas(QStringLiteral("Couldn't find one or more HID entry points")));
         QCOMPARE(msgCount, std::uint16_t(FormSetting->ListBox1->count()));
         forms.Scan(2);
-        QCOMPARE(deviceCount, 0);
+        QCOMPARE(devices.Count(), 0);
         QVERIFY(BoxItems().isEmpty());
         QVERIFY(!FormMain->ButtonRead->isEnabled());
     }
@@ -112,9 +233,8 @@ private slots:
         forms.Scan();
         QCOMPARE(BoxItems(), (QStringList{QStringLiteral("серия 261 номер 1111"),
                                           QStringLiteral("серия 40 номер 2222")}));
-        // The user picks the second one in the device box.
-        selSeries = deviceSeries[1];
-        selNumber = deviceNumbers[1];
+        FormMain->ComboBoxDevices->setCurrentIndex(1); // the user picks the second one
+        FormMain->ComboBoxDevicesChange();
         forms.Scan();
         QCOMPARE(FormMain->ComboBoxDevices->currentIndex(), 1);
         QCOMPARE(FormMain->windowTitle(), QStringLiteral("ZEF USB Монитор v1.5.9 (№40 2222)"));
@@ -123,8 +243,8 @@ private slots:
         bus.Unplug(1);
         forms.Scan();
         QCOMPARE(BoxItems(), QStringList{QStringLiteral("серия 261 номер 1111")});
-        QCOMPARE(selNumber, QStringLiteral("1111"));
-        QCOMPARE(hDevice, InvalidHandle);
+        QCOMPARE(devices.SelectedNumber(), QStringLiteral("1111"));
+        QCOMPARE(devices.SelectedHandle(), InvalidHandle);
         QVERIFY(!FormSetting->Timer2->isActive());
         QVERIFY(!FormMain->ButtonRead->isEnabled());
         QVERIFY(!FormMain->N8->isEnabled());
@@ -166,8 +286,8 @@ private slots:
 
         forms.sim->bus.Unplug(0);
         forms.Scan();
-        QCOMPARE(deviceCount, 0);
-        QCOMPARE(hDevice, InvalidHandle);
+        QCOMPARE(devices.Count(), 0);
+        QCOMPARE(devices.SelectedHandle(), InvalidHandle);
         QVERIFY(!FormSetting->Timer2->isActive());
         QVERIFY(!FormRead->ButtonReg->isEnabled());
         QVERIFY(!FormRead->ButtonStartMon->isEnabled());
@@ -193,7 +313,7 @@ private slots:
         bus.AddInstrument(L"280002", 2222);
         forms.Create();
         forms.Scan(5);
-        QCOMPARE(deviceCount, 2);
+        QCOMPARE(devices.Count(), 2);
         QCOMPARE(bus.OpenHandleCount(), 2);
         bus.Unplug(3);
         forms.Scan();
@@ -206,10 +326,9 @@ private slots:
         forms.sim->bus.AddInstrument(L"1A0042", 1234, 1);
         forms.Create();
         forms.Scan(2);
-        // What "Старт" of current measurements leaves behind.
-        FormMain->ButtonRead->setText(QStringLiteral("Стоп"));
-        FormMain->ComboBoxDevices->setEnabled(false);
-        FormMain->ComboBoxSourceData->setEnabled(false);
+        FormMain->ComboBoxSourceData->setCurrentIndex(1);
+        FormMain->ComboBoxSourceDataChange();
+        FormMain->ButtonReadClick(); // "Старт"
         forms.Scan(2);
         QVERIFY(FormMain->ButtonRead->isEnabled());
         QVERIFY(!FormMain->ComboBoxDevices->isEnabled());
@@ -231,7 +350,7 @@ private slots:
         QVERIFY(!FormMain->ButtonRead->isEnabled());
         QVERIFY(!FormMain->ComboBoxDevices->isEnabled());
         QVERIFY(!FormMain->ComboBoxSourceData->isEnabled());
-        QVERIFY(hDevice != InvalidHandle);
+        QVERIFY(devices.SelectedHandle() != InvalidHandle);
     }
 };
 

@@ -1,13 +1,13 @@
 #pragma once
 // The monitor's three windows that the instrument link touches, over a simulated HID bus, with a
 // fixed clock and the Russian locale. Scans run only when a test calls Scan().
+#include "monitor/core/main.h"
+#include "monitor/device/Read.h"
+#include "monitor/device/setting.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/FormatSettings.h"
-#include "monitor/device/Read.h"
 #include "simulator/SimulatedHid.h"
-#include "monitor/core/main.h"
-#include "monitor/device/setting.h"
 #include <QTimer>
 #include <memory>
 
@@ -43,21 +43,22 @@ public:
     void Create()
     {
         autoStartPending = true;
-        selSeries = 0;
-        selNumber.clear();
-        hDevice = InvalidHandle;
         msgCount = 0;
-        deviceCount = 0;
         FormMain = new TFormMain;
         FormRead = new TFormRead;
         FormSetting = new TFormSetting;
         FormSetting->Timer1->stop();
     }
 
+    // Whole scans: the pause after a found selection is cut short.
     void Scan(int times = 1)
     {
         for (int i = 0; i < times; ++i) {
             FormSetting->Timer1Timer();
+            if (FormSetting->TimerScanPause->isActive()) {
+                FormSetting->TimerScanPause->stop();
+                FormSetting->TimerScanPauseTimer();
+            }
             FormSetting->Timer1->stop();
         }
     }

@@ -1,9 +1,9 @@
 // Current measurements against a simulated instrument: rows, points, hint and "logFile.csv" of a
 // reading, the limit levels, the pressure unit, and readings whose exchange fails.
 #include "platform/Chart.h"
-#include "protocol/Encodings.h"
 #include "platform/StringGrid.h"
 #include "platform/TrayIcon.h"
+#include "protocol/Encodings.h"
 #include "tst_deviceFixture.h"
 #include <QComboBox>
 #include <QDir>
@@ -58,7 +58,7 @@ private slots:
         instrument->channels[chPress].steady = 1013;
         forms->Create();
         forms->Scan(2);
-        QVERIFY(hDevice != InvalidHandle);
+        QVERIFY(devices.SelectedHandle() != InvalidHandle);
         ini.mmHg = false;
         ini.logFile = false;
         EmptyTables();
@@ -227,8 +227,8 @@ private slots:
     {
         forms->sim->bus.AddInstrument(L"280002", 2222);
         forms->Scan();
-        selSeries = deviceSeries[1];
-        selNumber = deviceNumbers[1];
+        FormMain->ComboBoxDevices->setCurrentIndex(1); // the user picks the second instrument
+        FormMain->ComboBoxDevicesChange();
         forms->Scan();
         ini.logFile = true;
         ReadCurrentMeasurement();

@@ -1,10 +1,10 @@
 // The chart and the shown table together: column layout, row and point selection, the copy
 // line, hovering, the appearance and the title.
-#include "platform/Chart.h"
 #include "GuiTestSupport.h"
 #include "monitor/core/MainRules.h"
-#include "platform/StringGrid.h"
 #include "monitor/device/setting.h"
+#include "platform/Chart.h"
+#include "platform/StringGrid.h"
 #include <QClipboard>
 #include <QtTest>
 
@@ -22,7 +22,8 @@ QPoint RowCentre(const StringGrid* grid, int row)
 {
     // The header row is the view's horizontal header, so grid row r is view row r - 1.
     const int viewRow = row - 1;
-    return {grid->columnViewportPosition(1) + 5, grid->rowViewportPosition(viewRow) + grid->rowHeight(viewRow) / 2};
+    return {grid->columnViewportPosition(1) + 5,
+            grid->rowViewportPosition(viewRow) + grid->rowHeight(viewRow) / 2};
 }
 } // namespace
 
@@ -204,17 +205,15 @@ void TestMainChart::title()
     QFETCH(QString, line);
     MonitorForms forms(ini);
     // Entry 0 of the device table is another instrument; the title names the selected one.
-    deviceSeries[0] = 999;
-    deviceNumbers[0] = QStringLiteral("0");
-    selSeries = std::uint16_t(series);
-    selNumber = number;
+    if (series != 0) {
+        devices.Adopt({FoundDevice{InvalidHandle, 999, QStringLiteral("0"), {}},
+                       FoundDevice{InvalidHandle, std::uint16_t(series), number, {}}});
+        devices.Select(1);
+    }
     FormMain->ApplyGraphSettings();
     QCOMPARE(FormMain->Chart->Title().visible, visible);
     QCOMPARE(FormMain->Chart->Title().lines, QStringList{line});
-    selSeries = 0;
-    selNumber.clear();
-    deviceSeries[0] = 0;
-    deviceNumbers[0].clear();
+    devices.Adopt({});
 }
 
 void TestMainChart::emptiedTableGivesOnePointAtZero()

@@ -1,8 +1,8 @@
 // The load road: opened, dropped and found logs, the block list and the block choice.
-#include "platform/Chart.h"
 #include "GuiTestSupport.h"
-#include "platform/StringGrid.h"
 #include "monitor/device/setting.h"
+#include "platform/Chart.h"
+#include "platform/StringGrid.h"
 #include <QComboBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -14,7 +14,7 @@ namespace {
 const QDateTime start(QDate(2024, 3, 12), QTime(10, 0, 0));
 
 // Two stretches of one-minute records with a gap of an hour between them: two blocks.
-std::vector<GuiTest::Record> TwoBlocks(int first, int second)
+std::vector<sLogRecord> TwoBlocks(int first, int second)
 {
     auto records = GuiTest::Series(first, start, 60);
     auto more = GuiTest::Series(second, start.addSecs(first * 60 + 3600), 60);
@@ -37,6 +37,8 @@ class TestMainLoad : public QObject
 {
     Q_OBJECT
 private slots:
+    void openedThroughTheMenu_data();
+    void openedThroughTheMenu();
     void loadFillsTablesAndBlockList();
     void blockChoice_data();
     void blockChoice();
@@ -52,6 +54,33 @@ private slots:
     void badFilesLoseNothing_data();
     void badFilesLoseNothing();
 };
+
+void TestMainLoad::openedThroughTheMenu_data()
+{
+    QTest::addColumn<bool>("chosen");
+    QTest::addRow("a file is chosen") << true;
+    QTest::addRow("the dialog is cancelled") << false;
+}
+
+void TestMainLoad::openedThroughTheMenu()
+{
+    QFETCH(bool, chosen);
+    MonitorForms forms;
+    const QString log = GuiTest::WriteLog(forms.File("saved.log"), TwoBlocks(3, 2));
+    Dialogs::SetNextFileName(chosen ? std::optional<QString>(log) : std::nullopt);
+    FormMain->N14->trigger(); // "Открыть" in the "..." menu
+    QCOMPARE(FormMain->TimerLoad->isActive(), chosen);
+    if (!chosen)
+        return;
+    QVERIFY(FormMain->Loading());
+    FormMain->TimerLoad->stop(); // its tick, at once
+    FormMain->TimerLoadTimer();
+    QVERIFY(!FormMain->Loading());
+    QCOMPARE(FormMain->StringGrid->RowCount(), 1 + 3 + 2 + 1); // header, rows, the blank row
+    QCOMPARE(FormMain->StringGridFiltr->Cells(3, 1), QStringLiteral("20"));
+    QCOMPARE(Items(FormMain->ComboBox2).size(), 3);
+    QVERIFY(!FormMain->Chart->isHidden());
+}
 
 void TestMainLoad::loadFillsTablesAndBlockList()
 {
@@ -150,9 +179,12 @@ void TestMainLoad::dropRefusedWhileBusy()
     MonitorForms forms;
     const QString first = GuiTest::WriteLog(forms.File("first.log"), GuiTest::Series(2, start, 60));
     const QString second = GuiTest::WriteLog(forms.File("second.log"), GuiTest::Series(5, start, 60));
-    if (measuring)
-        FormMain->ButtonRead->setText(QStringLiteral("Стоп"));
-    else
+    if (measuring) {
+        FormMain->ComboBoxSourceData->setCurrentIndex(1);
+        FormMain->ComboBoxSourceDataChange();
+        FormMain->ButtonReadClick(); // "Старт"
+        QVERIFY(FormMain->Measuring());
+    } else
         FormMain->OpenDataFile(first);
     FormMain->WMDropFiles({second});
     QCOMPARE(Dialogs::ShownMessages().size(), 1);
@@ -246,8 +278,7 @@ void TestMainLoad::badFilesLoseNothing_data()
     QTest::addColumn<int>("rows");
     QTest::addRow("empty file") << QByteArray() << 0;
     QTest::addRow("end marker first") << QByteArray(16, char(0xFF)) << 0;
-    QTest::addRow("truncated record")
-        << GuiTest::Encode(GuiTest::Series(2, start, 60), false).left(16 + 9) << 1;
+    QTest::addRow("truncated record") << LogBytes(GuiTest::Series(2, start, 60)).left(16 + 9) << 1;
     QByteArray noise(4096, 0);
     for (int i = 0; i < noise.size(); ++i)
         noise[i] = char((i * 2654435761u) >> 13);

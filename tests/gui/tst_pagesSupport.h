@@ -1,10 +1,10 @@
 #pragma once
 // The device-link window on a simulated instrument, for the tests of its service pages.
+#include "monitor/device/setting.h"
 #include "platform/Clock.h"
 #include "platform/FormatSettings.h"
 #include "protocol/HidLink.h"
 #include "simulator/SimulatedHid.h"
-#include "monitor/device/setting.h"
 #include <QListWidget>
 #include <QLocale>
 #include <QTest>
@@ -59,16 +59,16 @@ inline PagesBench::PagesBench()
     sim.bus.AddInstrument(L"8C000123", 1234);
     form = std::make_unique<TFormSetting>();
     FormSetting = form.get();
-    const auto interfaces = HidLink::Instance().Enumerate();
-    hDevice = interfaces && !interfaces->empty() ? HidLink::Instance().Open(interfaces->front().path)
-                                                 : InvalidHandle;
+    // The instrument as a scan leaves it: listed and selected, its handle open.
+    devices.Adopt(ScanDevices(MonitorScanRules, hidReport).table);
+    devices.Select(0);
+    ClearRequests();
     ClearMessages();
 }
 
 inline PagesBench::~PagesBench()
 {
-    HidLink::Instance().Close(hDevice);
-    hDevice = InvalidHandle;
+    devices.CloseAll();
     FormSetting = nullptr;
     form.reset();
     Clock::SetNow({});
@@ -76,11 +76,11 @@ inline PagesBench::~PagesBench()
 
 inline void PagesBench::DropHandle()
 {
-    hDevice = InvalidHandle;
+    devices.Adopt({});
 }
 inline void PagesBench::CloseHandle()
 {
-    HidLink::Instance().Close(hDevice);
+    HidLink::Instance().Close(devices.SelectedHandle());
 }
 inline void PagesBench::FailExchanges()
 {

@@ -2,11 +2,16 @@
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
 #include "platform/FileDrop.h"
+#include "platform/FontDialog.h"
 #include "platform/GlobalHotKeys.h"
 #include "platform/KeyFilters.h"
 #include "platform/TrayIcon.h"
 
+#include <QCheckBox>
+#include <QFontComboBox>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QtTest>
@@ -234,6 +239,28 @@ private slots:
         QTest::keyClick(&edit, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(&edit, "7");
         QCOMPARE(edit.text(), QString("7"));
+    }
+
+    // The font dialog gives back the font it was opened with, the styles ticked and the colour
+    // chosen in it (through the colour dialog).
+    void fontDialogCarriesStylesAndColour()
+    {
+        QFont font(QStringLiteral("DejaVu Sans"), 11);
+        font.setBold(true);
+        FontDialog dialog(nullptr, font, Qt::black);
+        QCOMPARE(dialog.SelectedFont().family(), QStringLiteral("DejaVu Sans"));
+        QCOMPARE(dialog.SelectedFont().pointSize(), 11);
+        QVERIFY(dialog.SelectedFont().bold() && !dialog.SelectedFont().underline());
+        dialog.Underline->click();
+        dialog.Size->setValue(14);
+        Dialogs::SetNextColor(QColor(0, 128, 0));
+        dialog.ColorButton->click();
+        QVERIFY(dialog.SelectedFont().underline());
+        QCOMPARE(dialog.SelectedFont().pointSize(), 14);
+        QCOMPARE(dialog.SelectedColor(), QColor(0, 128, 0));
+        Dialogs::SetNextColor(std::nullopt);
+        dialog.ColorButton->click();
+        QCOMPARE(dialog.SelectedColor(), QColor(0, 128, 0));
     }
 };
 

@@ -2,9 +2,16 @@
 #include "GuiTestSupport.h"
 #include "monitor/core/CellNumbers.h"
 #include "monitor/export/Statistics.h"
+#include "monitor/reports/statistic.h"
 #include "platform/StringGrid.h"
+#include <QAbstractButton>
+#include <QAction>
+#include <QClipboard>
+#include <QPushButton>
 #include <QtTest>
 #include <memory>
+
+using GuiTest::MonitorForms;
 
 namespace {
 // Data rows as "date|time|t|rh|p"; the shown table keeps its numbers as the main window's does.
@@ -46,6 +53,12 @@ private slots:
     void freeMemory();
     void halfAMillionRowsOfOneValue();
     void clipboardTextAndWorkbookName();
+    void menuShowsAndHidesTheWindow();
+    void windowLayouts_data();
+    void windowLayouts();
+    void copyPutsTheShownLines();
+    void saveAsksForTheWorkbookName();
+    void recomputedWhileHidden();
 };
 
 void TestStatistics::quantities_data()
@@ -196,6 +209,118 @@ void TestStatistics::clipboardTextAndWorkbookName()
         StatisticsClipboardText({{"Начало измерений", "12:30:00 01.02.2023"}, {"Количество измерений", "2"}}),
         QStringLiteral("Начало измерений\t12:30:00 01.02.2023\r\nКоличество измерений\t2\r\n"));
     QCOMPARE(StatisticsWorkbookName(QDate(2025, 12, 13)), QStringLiteral("0 13.12.2025s.xlsx"));
+}
+
+namespace {
+void LoadRows(MonitorForms& forms, int count)
+{
+    const QDateTime start(QDate(2024, 3, 15), QTime(12, 30, 0));
+    forms.Load(GuiTest::WriteLog(forms.File("data.log"), GuiTest::Series(count, start, 60)));
+}
+} // namespace
+
+void TestStatistics::menuShowsAndHidesTheWindow()
+{
+    MonitorForms forms;
+    LoadRows(forms, 1);
+    FormMain->N9->trigger();
+    QVERIFY2(!FormStatistic->isVisible(), "one data row: the menu item does nothing");
+
+    LoadRows(forms, 2);
+    FormMain->N9->trigger();
+    QVERIFY(FormStatistic->isVisible());
+    QCOMPARE(FormStatistic->StringGridStatistic->Cells(0, 2), QStringLiteral("Количество измерений"));
+    QCOMPARE(FormStatistic->StringGridStatistic->Cells(1, 2), QStringLiteral("2"));
+    QCOMPARE(FormStatistic->StringGridStatistic->Cells(1, 0), QStringLiteral("12:30:00 15.03.2024"));
+    FormMain->N9->trigger();
+    QVERIFY(!FormStatistic->isVisible());
+    FormMain->N9->trigger();
+    FormStatistic->SpeedButtonClose->click();
+    QVERIFY(!FormStatistic->isVisible());
+}
+
+void TestStatistics::windowLayouts_data()
+{
+    QTest::addColumn<int>("source");
+    QTest::addColumn<bool>("series261");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("gridHeight");
+    QTest::addColumn<int>("clientHeight");
+    QTest::addRow("memory, with pressure") << 0 << false << 13 << 234 << 266;
+    QTest::addRow("memory, series 261") << 0 << true << 10 << 180 << 212;
+    QTest::addRow("current, with pressure") << 1 << false << 12 << 214 << 246;
+    QTest::addRow("current, series 261") << 1 << true << 9 << 160 << 192;
+}
+
+void TestStatistics::windowLayouts()
+{
+    QFETCH(int, source);
+    QFETCH(bool, series261);
+    QFETCH(int, rows);
+    QFETCH(int, gridHeight);
+    QFETCH(int, clientHeight);
+    MonitorForms forms;
+    LoadRows(forms, 3);
+    FormStatistic->StringGridStatistic->SetCells(0, 12, QStringLiteral("прежняя метка"));
+    FormMain->ComboBoxSourceData->setCurrentIndex(source);
+    if (series261)
+        FormMain->setWindowTitle(MainCaption() + QStringLiteral(" №261 17"));
+    FormMain->N9->trigger();
+
+    QCOMPARE(int(FormStatistic->Lines().size()), rows);
+    const StringGrid* grid = FormStatistic->StringGridStatistic;
+    QCOMPARE(grid->height(), gridHeight);
+    QCOMPARE(FormStatistic->height(), clientHeight);
+    for (const QWidget* button : std::initializer_list<const QWidget*>{
+             FormStatistic->ButtonCopy, FormStatistic->Button1, FormStatistic->SpeedButtonClose})
+        QCOMPARE(button->geometry().top(), gridHeight);
+    const int tMax = source == 0 ? 4 : 3;
+    QCOMPARE(grid->Cells(0, tMax), QStringLiteral("Максимальная темепература, °C"));
+    QCOMPARE(grid->Cells(1, tMax), QStringLiteral("20,2"));
+    if (rows < 13)
+        QCOMPARE(grid->Cells(0, 12), QStringLiteral("прежняя метка")); // an unused row is left alone
+}
+
+void TestStatistics::copyPutsTheShownLines()
+{
+    MonitorForms forms;
+    LoadRows(forms, 3);
+    FormMain->N9->trigger();
+    FormStatistic->ButtonCopy->click();
+    const QStringList lines = QApplication::clipboard()->text().split(QStringLiteral("\r\n"));
+    QCOMPARE(lines.size(), 14); // 13 lines, each ended by CR LF
+    QCOMPARE(lines[0], QStringLiteral("Начало измерений\t12:30:00 15.03.2024"));
+    QCOMPARE(lines[3], QStringLiteral("Свободно памяти, %\t99%"));
+    QCOMPARE(lines[12], QStringLiteral("Минимальное давление, кПа\t100,0"));
+    QCOMPARE(lines[13], QString());
+}
+
+void TestStatistics::saveAsksForTheWorkbookName()
+{
+    MonitorForms forms;
+    LoadRows(forms, 3);
+    FormMain->N9->trigger();
+    Dialogs::SetNextFileName(std::nullopt);
+    FormStatistic->Button1->click();
+    QCOMPARE(Dialogs::LastSaveRequest().suggestedName, QStringLiteral("0 15.06.2025s.xlsx"));
+    QCOMPARE(Dialogs::LastSaveRequest().filter, QStringLiteral("*.xlsx|*.xlsx"));
+    QVERIFY2(Dialogs::ShownMessages().isEmpty(), "cancelled: nothing happens");
+
+    Dialogs::SetNextFileName(forms.File("stat.xlsx"));
+    FormStatistic->Button1->click();
+    QCOMPARE(Dialogs::ShownMessages(),
+             QStringList{QStringLiteral("Статистика: Сохранение статистики в книгу Excel пока недоступно.")});
+}
+
+// The exports recompute the values without the window being shown.
+void TestStatistics::recomputedWhileHidden()
+{
+    MonitorForms forms;
+    LoadRows(forms, 4);
+    QVERIFY(!FormStatistic->isVisible());
+    FormStatistic->ComputeStatistics();
+    QCOMPARE(FormStatistic->StringGridStatistic->Cells(1, 2), QStringLiteral("4"));
+    QCOMPARE(FormStatistic->Lines()[2].value, QStringLiteral("4"));
 }
 
 QTEST_MAIN(TestStatistics)

@@ -8,7 +8,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <sys/file.h>
@@ -77,27 +76,18 @@ struct DropIn
             bus.lastError = L"no scenario: set ZEF_SIM_SCENARIO";
         else if (!LoadScenario(in, bus, error))
             bus.lastError = std::wstring(error.begin(), error.end());
-        PlaceMirrorsBesideState();
+        PlaceLogMirrors(bus, Env("ZEF_SIM_STATE"));
         // A real instrument takes its time; a mute one keeps the caller waiting for its whole timeout.
+        bus.nowMs = [] {
+            return std::int64_t(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                    std::chrono::steady_clock::now().time_since_epoch())
+                                    .count());
+        };
         bus.sleep = [](int ms) {
             std::this_thread::sleep_for(std::chrono::milliseconds(std::min(ms, 5000)));
         };
         bus.beforeRequest = [this] { state.Lock(bus); };
         bus.afterRequest = [this] { state.Unlock(bus); };
-    }
-
-    // A scenario names its data.log mirrors without a folder, so one scenario serves every user;
-    // they go beside the state file, where a user opens them from the monitor.
-    void PlaceMirrorsBesideState()
-    {
-        const std::filesystem::path statePath = Env("ZEF_SIM_STATE");
-        for (SimInstrument& instrument : bus.instruments) {
-            const std::filesystem::path mirror = instrument.logMirrorPath;
-            if (mirror.empty() || mirror.is_absolute() || statePath.empty())
-                continue;
-            instrument.logMirrorPath = (statePath.parent_path() / mirror).string();
-            instrument.MirrorLog();
-        }
     }
 
     static std::string Env(const char* name)

@@ -92,7 +92,9 @@ int SimBus::Write(int handle, const std::uint8_t* data, std::size_t length)
     const std::size_t size =
         instrument.shortReplyBytes > 0 ? std::size_t(instrument.shortReplyBytes) : reply->size();
     pending.bytes.assign(reply->begin(), reply->begin() + std::min(size, reply->size()));
-    pending.latencyMs = instrument.latencyMs;
+    SimInterface& face = interfaces[h->interfaceIndex];
+    pending.arrivesAtMs = std::max(nowMs() + instrument.latencyMs, face.lastReplyAtMs);
+    face.lastReplyAtMs = pending.arrivesAtMs;
     for (SimHandle& other : handles)
         if (other.open && other.interfaceIndex == h->interfaceIndex)
             other.input.push_back(pending);
@@ -106,18 +108,15 @@ int SimBus::Read(int handle, std::uint8_t* data, std::size_t length, int timeout
         lastError = L"device unplugged";
         return -1;
     }
-    if (h->input.empty()) {
+    const std::int64_t now = nowMs();
+    // A reply later than the wait stays on its way and arrives at its own time, for whoever reads then.
+    if (h->input.empty() || h->input.front().arrivesAtMs > now + timeoutMs) {
         sleep(timeoutMs);
         return 0;
     }
     SimHandle::Pending& next = h->input.front();
-    if (next.latencyMs > timeoutMs) {
-        // Too late for this read; it will be waiting for whoever reads next.
-        sleep(timeoutMs);
-        next.latencyMs = 0;
-        return 0;
-    }
-    sleep(next.latencyMs);
+    if (next.arrivesAtMs > now)
+        sleep(int(next.arrivesAtMs - now));
     const std::size_t count = std::min(length, next.bytes.size());
     std::memcpy(data, next.bytes.data(), count);
     h->input.pop_front();

@@ -20,6 +20,8 @@ struct SimInterface
     int instrument = -1;                // index into SimBus::instruments, -1 for other devices
     bool present = true;                // false once unplugged
     bool openFails = false;
+    // The instrument answers one request at a time: no reply arrives before the one before it.
+    std::int64_t lastReplyAtMs = 0;
 };
 
 struct SimHandle
@@ -30,7 +32,7 @@ struct SimHandle
     struct Pending
     {
         std::vector<std::uint8_t> bytes;
-        int latencyMs = 0;
+        std::int64_t arrivesAtMs = 0; // on the bus's clock
     };
     std::deque<Pending> input;
 };
@@ -38,6 +40,10 @@ struct SimHandle
 class SimBus
 {
 public:
+    SimBus() = default;
+    SimBus(const SimBus&) = delete; // its clock refers to the bus itself
+    SimBus& operator=(const SimBus&) = delete;
+
     // Appends an instrument of the family as the next interface.
     SimInstrument& AddInstrument(const std::wstring& serial, std::int32_t number,
                                  std::int32_t seriesDigit = 0, std::uint16_t productId = 0x9912);
@@ -62,8 +68,11 @@ public:
     int opens = 0;
     int closes = 0;
     std::wstring lastError;
-    // Called with the time a reply takes; the drop-in library really waits, tests do not.
-    std::function<void(int)> sleep = [](int) {};
+    // The bus's clock: a reply arrives at its time on it and a read waits on it. Tests keep the
+    // default, a virtual clock that a wait merely advances; the drop-in library uses the real one.
+    std::int64_t virtualNowMs = 0;
+    std::function<std::int64_t()> nowMs = [this] { return virtualNowMs; };
+    std::function<void(int)> sleep = [this](int ms) { virtualNowMs += ms; };
     // Called around every request with the instrument's state, so the drop-in library can share it
     // between processes.
     std::function<void()> beforeRequest = [] {};

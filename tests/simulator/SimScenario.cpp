@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <filesystem>
 #include <istream>
 #include <ostream>
 #include <sstream>
@@ -60,6 +61,7 @@ struct LogPlan
 {
     std::int64_t records = 0, interval = 5, start = 0;
     bool startGiven = false;
+    std::string mirror;
 };
 
 // One key of an [instrument] section; false when the value is not what the key needs.
@@ -72,7 +74,7 @@ bool ApplyInstrumentKey(SimBus& bus, const std::string& key, const std::string& 
     if (key == "serial")
         return face.serial = Widen(value), true;
     if (key == "logMirror")
-        return inst.logMirrorPath = value, true;
+        return plan.mirror = value, true;
     if (key == "logStart")
         return plan.startGiven = ToDateTime(value, plan.start);
     if (key.rfind("channel", 0) == 0) {
@@ -142,15 +144,20 @@ bool ApplyOtherKey(SimInterface& face, const std::string& key, const std::string
 
 void FinishInstrument(SimBus& bus, const LogPlan& plan)
 {
-    if (bus.interfaces.empty() || bus.interfaces.back().instrument < 0 || plan.records <= 0)
+    if (bus.interfaces.empty() || bus.interfaces.back().instrument < 0)
         return;
-    const std::int64_t interval = std::max<std::int64_t>(1, [&] {
-        static const int seconds[13] = {0, 1, 5, 10, 30, 60, 300, 900, 1800, 3600, 18000, 36000, 86400};
-        return plan.interval >= 0 && plan.interval < 13 ? seconds[plan.interval] : 60;
-    }());
-    // Without a start, the log ends about now, as an instrument's log would.
-    const std::int64_t start = plan.startGiven ? plan.start : SimLocalNow() - plan.records * interval;
-    bus.instruments.back().FillLog(int(plan.records), std::uint8_t(plan.interval), start);
+    SimInstrument& instrument = bus.instruments.back();
+    if (plan.records > 0) {
+        const std::int64_t interval = std::max<std::int64_t>(1, [&] {
+            static const int seconds[13] = {0, 1, 5, 10, 30, 60, 300, 900, 1800, 3600, 18000, 36000, 86400};
+            return plan.interval >= 0 && plan.interval < 13 ? seconds[plan.interval] : 60;
+        }());
+        // Without a start, the log ends about now, as an instrument's log would.
+        const std::int64_t start = plan.startGiven ? plan.start : SimLocalNow() - plan.records * interval;
+        instrument.FillLog(int(plan.records), std::uint8_t(plan.interval), start);
+    }
+    // Only the name for now: PlaceLogMirrors chooses the folder, so loading a scenario writes nothing.
+    instrument.logMirrorPath = plan.mirror;
 }
 
 } // namespace
@@ -216,5 +223,20 @@ void LoadBusState(std::istream& in, SimBus& bus)
         std::size_t index = 0;
         if (fields >> key >> index && key == "instrument" && index < bus.instruments.size())
             bus.instruments[index].LoadState(in);
+    }
+}
+
+void PlaceLogMirrors(SimBus& bus, const std::string& stateFile)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path folder = stateFile.empty() ? fs::temp_directory_path(error) / "zef-simulated"
+                                              : fs::path(stateFile).parent_path();
+    for (SimInstrument& instrument : bus.instruments) {
+        if (instrument.logMirrorPath.empty())
+            continue;
+        fs::create_directories(folder, error);
+        instrument.logMirrorPath = (folder / fs::path(instrument.logMirrorPath).filename()).string();
+        instrument.MirrorLog();
     }
 }

@@ -61,6 +61,9 @@ TEST_P(DiscoveryIdentityTest, SeriesAndNumber)
 INSTANTIATE_TEST_SUITE_P(
     Identities, DiscoveryIdentityTest,
     ::testing::Values(IdentityCase{"DigitExtendsSeries", L"1A0042", 1, 1234, 261, "1234"},
+                      IdentityCase{"DigitNineExtendsSeries", L"1A0042", 9, 1234, 269, "1234"},
+                      IdentityCase{"EmptySerialIsSeriesZero", L"", 0, 1234, 0, "1234"},
+                      IdentityCase{"EmptySerialWithDigit", L"", 3, 1234, 3, "1234"},
                       IdentityCase{"DigitZeroKeepsSeries", L"1A0042", 0, 1234, 26, "1234"},
                       IdentityCase{"DigitTenKeepsSeries", L"1A0042", 10, 1234, 26, "1234"},
                       IdentityCase{"NegativeDigitIsLargeUnsigned", L"1A0042", -1, 1234, 26, "1234"},
@@ -75,23 +78,29 @@ TEST(DiscoveryNumberTest, NumberAbove65535IsReadAgainWithinTheBound)
     sHidReport report;
     struct Case
     {
+        std::int32_t number;
         int largeReads;
         ScanRules rules;
         int expectedReads;
-        const char* number;
+        const char* numberText;
     };
     const Case cases[] = {
-        {2, MonitorScanRules, 3, "1234"},
-        {10, MonitorScanRules, 5, "66770"}, // still starting after 5 reads: the last value stands
-        {10, ConfiguratorScanRules, 11, "1234"},
+        {1234, 2, MonitorScanRules, 3, "1234"},
+        {1234, 10, MonitorScanRules, 5, "66770"}, // still starting after 5 reads: the last value stands
+        {1234, 10, ConfiguratorScanRules, 11, "1234"},
+        {65535, 0, MonitorScanRules, 1, "65535"}, // only a value above 65535 is read again
+        {65535, 0, ConfiguratorScanRules, 1, "65535"},
+        {65536, 0, MonitorScanRules, 5, "65536"},
     };
     for (const Case& c : cases) {
         SimulatedHid fresh;
-        fresh.bus.AddInstrument(L"1A0042", 1234, 1).largeNumberReads = c.largeReads;
+        fresh.bus.AddInstrument(L"1A0042", c.number, 1).largeNumberReads = c.largeReads;
         const ScanResult scan = ScanDevices(c.rules, report);
         ASSERT_EQ(scan.table.size(), 1u);
-        EXPECT_EQ(scan.table[0].number.toStdString(), c.number) << c.largeReads << " slow reads";
-        EXPECT_EQ(ReadsOf(fresh.bus, 0, parDeviceNumber), c.expectedReads) << c.largeReads << " slow reads";
+        const std::string why =
+            std::to_string(c.number) + " after " + std::to_string(c.largeReads) + " slow reads";
+        EXPECT_EQ(scan.table[0].number.toStdString(), c.numberText) << why;
+        EXPECT_EQ(ReadsOf(fresh.bus, 0, parDeviceNumber), c.expectedReads) << why;
         CloseTable(scan.table);
     }
 }
@@ -181,6 +190,37 @@ TEST_F(DiscoveryTest, NewTableReplacesOldWithoutLeaks)
     CloseTable(first.table, second.table);
     EXPECT_EQ(sim.bus.OpenHandleCount(), 1);
     EXPECT_TRUE(HidLink::Instance().IsOpen(second.table[0].handle));
+}
+
+TEST_F(DiscoveryTest, SlowInstrumentKeepsItsEntryUntilUnplugged)
+{
+    SimInstrument& slow = sim.bus.AddInstrument(L"1A0042", 1234, 1);
+    sim.bus.AddInstrument(L"1C0007", 5678, 0);
+    const ScanResult first = Scan();
+    ASSERT_EQ(first.table.size(), 2u);
+
+    slow.latencyMs = 1500; // one scan long, it answers too late
+    const ScanResult second = ScanDevices(MonitorScanRules, report, first.table);
+    slow.latencyMs = 0;
+    ASSERT_EQ(second.table.size(), 2u);
+    EXPECT_EQ(second.table[0].number, "1234");
+    EXPECT_EQ(second.table[0].series, 261);
+    EXPECT_EQ(second.table[0].handle, first.table[0].handle) << "the entry goes on with its handle";
+    EXPECT_NE(second.table[1].handle, first.table[1].handle);
+    int slowOpens = 0;
+    for (const SimHandle& h : sim.bus.handles)
+        slowOpens += h.interfaceIndex == 0;
+    EXPECT_EQ(slowOpens, 2) << "one wait for the slow instrument per scan";
+    CloseTable(first.table, second.table);
+    EXPECT_EQ(sim.bus.OpenHandleCount(), 2);
+
+    sim.bus.Unplug(0);
+    const ScanResult third = ScanDevices(MonitorScanRules, report, second.table);
+    ASSERT_EQ(third.table.size(), 1u);
+    EXPECT_EQ(third.table[0].number, "5678");
+    CloseTable(second.table, third.table);
+    CloseTable(third.table);
+    EXPECT_EQ(sim.bus.OpenHandleCount(), 0);
 }
 
 TEST_F(DiscoveryTest, NothingWithoutUsableLink)

@@ -148,6 +148,17 @@ TEST(FormatPatterns, TwelveHourClockAndShortYear)
     EXPECT_EQ(en.TimeToStr(QTime(13, 5, 9)), "1:05:09 PM");
 }
 
+TEST(FormatPatterns, YearsAtTheEndsOfTheIntegerRangeAreWrittenWhole)
+{
+    const FormatSettings ru(QLocale(QLocale::Russian, QLocale::Russia));
+    const auto date = [&ru](int year) {
+        char text[32];
+        return std::string(text, std::size_t(ru.FormatDate(text, year, 1, 1)));
+    };
+    EXPECT_EQ(date(std::numeric_limits<int>::min()), "01.01.-2147483648");
+    EXPECT_EQ(date(std::numeric_limits<int>::max()), "01.01.2147483647");
+}
+
 class FormatPatternLocaleTest : public testing::TestWithParam<const char*>
 {
 };

@@ -285,6 +285,25 @@ TEST(LogDecoderDerived, ColdAndDryRecords)
     EXPECT_EQ(d.rows[1][8], "0"); // no dew point without humidity
 }
 
+// Readings are formatted once per file and kept in a small table; readings that share a place
+// in it must still each show their own text.
+TEST(LogDecoderPressure, AlternatingReadingsKeepTheirOwnTexts)
+{
+    std::vector<sLogRecord> records;
+    for (std::uint16_t p10 : {1013, 2037, 3061, 1013, 2037, 0, 65535, 1013})
+        records.push_back(MakeRecord({.second = int(records.size()) * 5, .code = 0x24, .p10 = p10}));
+    const Cells kPa{"101,3", "203,7", "306,1", "101,3", "203,7", "0,0", "6554,0", "101,3"};
+    const Cells mmHg{"759,8", "1528,0", "2296,0", "759,8", "1528,0", "0,0", "4,916E+004", "759,8"};
+    for (const bool inMmHg : {false, true}) {
+        Decoded d = Decode(records, {inMmHg, 2025});
+        ASSERT_EQ(d.rows.size(), records.size());
+        Cells shown;
+        for (const Cells& row : d.rows)
+            shown.push_back(row[5]);
+        EXPECT_EQ(shown, inMmHg ? mmHg : kPa);
+    }
+}
+
 TEST(LogDecoderProgress, AboutAHundredStepsOverTheWholeFile)
 {
     std::vector<sLogRecord> records(1000, MakeRecord({.hour = 24})); // invalid records count too

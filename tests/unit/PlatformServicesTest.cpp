@@ -70,7 +70,7 @@ TEST_F(PlatformDialogs, ChoosersTakeQueuedValuesAndCancelWhenNoneIsLeft)
     EXPECT_EQ(Dialogs::GetOpenFileName(nullptr, "*.log"), std::nullopt);
     EXPECT_EQ(Dialogs::ChooseColor(nullptr, Qt::black), QColor(Qt::red));
     EXPECT_EQ(Dialogs::ChooseColor(nullptr, Qt::black), std::nullopt);
-    EXPECT_EQ(Dialogs::ChooseFont(nullptr, QFont()), std::nullopt);
+    EXPECT_FALSE(Dialogs::ChooseFont(nullptr, {QFont(), Qt::black}));
 }
 
 TEST_F(PlatformDialogs, TestModeStartsFromAnEmptySeam)

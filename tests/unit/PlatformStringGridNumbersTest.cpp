@@ -1,6 +1,7 @@
 #include "platform/StringGridModel.h"
 
 #include <charconv>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
 #include <random>
@@ -37,12 +38,25 @@ StringGridCells Table(int cols, int rows, std::shared_ptr<const StringGridCells:
 }
 
 // What reading the text anew gives; a kept number must never differ from it.
+// The bulk reading gives the same, NaN for "not a number", also past the table's last row.
 void ExpectNumbersMatchTexts(const StringGridCells& cells, const char* step)
 {
-    for (int col = 0; col < cells.ColCount(); ++col)
-        for (int row = 0; row < cells.RowCount(); ++row)
-            ASSERT_EQ(cells.Number(col, row), ReadPlain(cells.Get(col, row)))
+    std::vector<float> bulk(std::size_t(cells.RowCount()) + 3);
+    for (int col = 0; col < cells.ColCount(); ++col) {
+        cells.Numbers(col, 0, int(bulk.size()), bulk.data());
+        for (int row = 0; row < int(bulk.size()); ++row) {
+            const std::optional<float> expected =
+                row < cells.RowCount() ? ReadPlain(cells.Get(col, row)) : std::nullopt;
+            ASSERT_EQ(cells.Number(col, row), expected)
                 << step << ": col " << col << " row " << row << " text '" << cells.Get(col, row) << "'";
+            ASSERT_EQ(std::isnan(bulk[std::size_t(row)]), !expected)
+                << step << ": bulk, col " << col << " row " << row;
+            if (expected) {
+                ASSERT_EQ(bulk[std::size_t(row)], *expected)
+                    << step << ": bulk, col " << col << " row " << row;
+            }
+        }
+    }
 }
 
 std::string RandomText(std::mt19937& random)

@@ -123,13 +123,80 @@ TEST_F(ProtocolLinkTest, RepliesForOtherHandlesAndLateRepliesAreDrained)
 {
     // hidraw copies each reply to every open handle of the device.
     const DeviceHandle second = link.Open(sim.bus.interfaces[0].path.c_str());
+    const DeviceHandle third = link.Open(sim.bus.interfaces[0].path.c_str());
     EXPECT_EQ(ReadParam(handle, report, parDeviceNumber), 1234);
     EXPECT_EQ(ReadParam(second, report, parSeriesDigit), 1) << "the copy of the first reply is not ours";
+    EXPECT_EQ(ReadParam(third, report, parLogInterval), 5) << "two copies wait here, neither is ours";
 
     instrument->latencyMs = 50;
     EXPECT_FALSE(ReadParam(handle, report, parDeviceNumber));
     instrument->latencyMs = 0;
     EXPECT_EQ(ReadParam(handle, report, parSeriesDigit), 1) << "the late reply to parameter 0 is not ours";
+}
+
+// The reply wait as the programs use it (1 s), on the simulated bus's clock: no test waits for real.
+struct TimingCase
+{
+    const char* name;
+    int latencyMs;     // of the first reply
+    bool firstAnswers; // within the wait
+    bool otherHandle;  // the next exchange goes through another handle of the instrument
+};
+
+class ProtocolTimingTest : public ::testing::TestWithParam<TimingCase>
+{
+};
+
+TEST_P(ProtocolTimingTest, EveryReplyBelongsToItsOwnRequest)
+{
+    const TimingCase& c = GetParam();
+    SimulatedHid sim;
+    SimInstrument& instrument = sim.bus.AddInstrument(L"1A0042", 1234, 1);
+    HidLink& link = HidLink::Instance();
+    ASSERT_EQ(link.ReplyTimeoutMs(), 1000);
+    const DeviceHandle first = link.Open(sim.bus.interfaces[0].path.c_str());
+    const DeviceHandle second = link.Open(sim.bus.interfaces[0].path.c_str());
+    sHidReport report;
+
+    instrument.latencyMs = c.latencyMs;
+    const auto started = sim.bus.virtualNowMs;
+    const auto seriesDigit = ReadParam(first, report, parSeriesDigit);
+    EXPECT_EQ(seriesDigit.has_value(), c.firstAnswers);
+    if (c.firstAnswers) {
+        EXPECT_EQ(*seriesDigit, 1);
+    }
+    EXPECT_EQ(sim.bus.virtualNowMs - started, c.firstAnswers ? c.latencyMs : 1000);
+
+    instrument.latencyMs = 0;
+    const DeviceHandle next = c.otherHandle ? second : first;
+    EXPECT_EQ(ReadParam(next, report, parDeviceNumber), 1234) << "not the reply to parameter 110";
+    EXPECT_EQ(ReadParam(next, report, parLogInterval), 5);
+    EXPECT_EQ(ReadParam(first, report, parSeriesDigit), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Replies, ProtocolTimingTest,
+                         ::testing::Values(TimingCase{"AnswerIn200msWithinTheWait", 200, true, false},
+                                           TimingCase{"AnswerJustWithinTheWait", 1000, true, false},
+                                           TimingCase{"LateBy1500msOnTheSameHandle", 1500, false, false},
+                                           TimingCase{"LateBy1500msOnAnotherHandle", 1500, false, true},
+                                           TimingCase{"LateBy2900ms", 2900, false, false}),
+                         [](const ::testing::TestParamInfo<TimingCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST(ProtocolMuteTest, CostsABoundedWaitOnce)
+{
+    SimulatedHid sim;
+    SimInstrument& instrument = sim.bus.AddInstrument(L"1A0042", 1234, 1);
+    HidLink& link = HidLink::Instance();
+    const DeviceHandle h = link.Open(sim.bus.interfaces[0].path.c_str());
+    sHidReport report;
+    instrument.mute = true;
+    EXPECT_FALSE(ReadParam(h, report, parDeviceNumber));
+    instrument.mute = false;
+    const auto started = sim.bus.virtualNowMs;
+    EXPECT_EQ(ReadParam(h, report, parSeriesDigit), 1);
+    EXPECT_LE(sim.bus.virtualNowMs - started, 2000) << "the owed reply is awaited for two waits at most";
 }
 
 TEST_F(ProtocolLinkTest, WriteSessionOrderAndGuards)

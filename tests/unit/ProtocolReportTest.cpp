@@ -99,14 +99,28 @@ TEST(ProtocolEncodingTest, IntervalCodes)
 TEST(ProtocolEncodingTest, PackedDateTime)
 {
     const QDateTime dt(QDate(2024, 3, 15), QTime(13, 45, 30));
-    const std::int32_t packed = PackDateTime(dt);
-    EXPECT_EQ(packed, (24 << 26) | (3 << 22) | (15 << 17) | (13 << 12) | (45 << 6) | 30);
-    EXPECT_EQ(UnpackDateTime(packed), dt);
+    const PackedDateTime packed = PackDateTime(dt);
+    ASSERT_TRUE(packed.Ok()) << packed.error.toStdString();
+    EXPECT_EQ(packed.value, (24 << 26) | (3 << 22) | (15 << 17) | (13 << 12) | (45 << 6) | 30);
+    EXPECT_EQ(UnpackDateTime(packed.value), dt);
 
     // Years from 2032 set bit 31: the value goes negative and must still come back.
-    const QDateTime late(QDate(2063, 12, 31), QTime(23, 59, 59));
-    EXPECT_LT(PackDateTime(late), 0);
-    EXPECT_EQ(UnpackDateTime(PackDateTime(late)), late);
+    for (const QDateTime& edge :
+         {QDateTime(QDate(2063, 12, 31), QTime(23, 59, 59)), QDateTime(QDate(2000, 1, 1), QTime(0, 0, 0))}) {
+        const PackedDateTime fits = PackDateTime(edge);
+        ASSERT_TRUE(fits.Ok()) << edge.toString().toStdString();
+        EXPECT_EQ(UnpackDateTime(fits.value), edge);
+    }
+    EXPECT_LT(PackDateTime(QDateTime(QDate(2063, 12, 31), QTime(23, 59, 59))).value, 0);
+
+    // The 6-bit field would wrap these into other years.
+    for (const QDate& outside : {QDate(1999, 12, 31), QDate(2064, 1, 1), QDate(2100, 6, 1), QDate()}) {
+        const PackedDateTime refused = PackDateTime(QDateTime(outside, QTime(12, 0, 0)));
+        EXPECT_FALSE(refused.Ok()) << outside.toString().toStdString();
+        EXPECT_EQ(refused.value, 0);
+    }
+    EXPECT_EQ(PackDateTime(QDateTime(QDate(1999, 12, 31), QTime(12, 0))).error.toStdString(),
+              "Год 1999 не помещается в прибор: допустимы годы от 2000 до 2063");
 
     EXPECT_FALSE(UnpackDateTime(0).isValid()) << "month 0 and day 0 are no date";
     EXPECT_FALSE(UnpackDateTime((24 << 26) | (2 << 22) | (30 << 17)).isValid()) << "30 February";

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QTemporaryDir>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -115,6 +117,33 @@ TEST(SimulatorScenarioTest, DefaultScenario)
     EXPECT_EQ(bus.interfaces[2].productId, 0x3257);
     EXPECT_EQ(bus.InstrumentAt(2).Param(parDeviceNumber), 5678);
     EXPECT_EQ(bus.InstrumentAt(2).log[0][1], 0x67) << "5-minute records with pressure";
+}
+
+TEST(SimulatorScenarioTest, MirrorsGoBesideTheStateFileOnly)
+{
+    QTemporaryDir workDir;
+    QTemporaryDir stateDir;
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(workDir.path()));
+    std::ifstream in(ZEF_SIM_DEFAULT_SCENARIO);
+    SimBus bus;
+    std::string error;
+    ASSERT_TRUE(LoadScenario(in, bus, error)) << error;
+    EXPECT_TRUE(QDir(workDir.path()).isEmpty()) << "loading a scenario writes nothing where it runs";
+
+    PlaceLogMirrors(bus, stateDir.filePath("state").toStdString());
+    QDir::setCurrent(before);
+    EXPECT_TRUE(QDir(workDir.path()).isEmpty());
+    EXPECT_EQ(ReadFile(stateDir.filePath("data-261.log").toStdString()).size(), (360u + 1) * 16);
+    EXPECT_EQ(ReadFile(stateDir.filePath("data-28.log").toStdString()).size(), (240u + 1) * 16);
+
+    SimBus stateless;
+    stateless.AddInstrument(L"1A0042", 1234, 1).logMirrorPath = "mirror-of-a-test.log";
+    PlaceLogMirrors(stateless, "");
+    const std::filesystem::path temporary = std::filesystem::temp_directory_path() / "zef-simulated";
+    EXPECT_EQ(stateless.instruments[0].logMirrorPath, (temporary / "mirror-of-a-test.log").string());
+    EXPECT_EQ(ReadFile(stateless.instruments[0].logMirrorPath).size(), 16u) << "the end marker alone";
+    std::filesystem::remove(stateless.instruments[0].logMirrorPath);
 }
 
 TEST(SimulatorScenarioTest, BadLinesAreNamed)

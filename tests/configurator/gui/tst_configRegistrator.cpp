@@ -33,9 +33,9 @@ public:
 void StoreStartStop(SimInstrument& instrument)
 {
     instrument.SetParam(parAutoStartOn, 1);
-    instrument.SetParam(parAutoStartTime, PackDateTime(start));
+    instrument.SetParam(parAutoStartTime, PackDateTime(start).value);
     instrument.SetParam(parAutoStopOn, 1);
-    instrument.SetParam(parAutoStopTime, PackDateTime(stop));
+    instrument.SetParam(parAutoStopTime, PackDateTime(stop).value);
 }
 } // namespace
 
@@ -55,7 +55,7 @@ private slots:
         form.ComboBoxLogInterval->setCurrentIndex(2);
         Now() = Now().addSecs(600); // the window keeps the moment it was shown
         form.ButtonLogWriteAll->click();
-        const std::int32_t shown = PackDateTime(QDateTime(QDate(2024, 3, 15), QTime(13, 45, 30)));
+        const std::int32_t shown = PackDateTime(QDateTime(QDate(2024, 3, 15), QTime(13, 45, 30))).value;
         QCOMPARE(window.Requests(), (QStringList{"3", Write(29, 1), Write(30, 5), Write(31, 3), Write(47, 0),
                                                  Write(48, shown), Write(49, 0), Write(50, shown), "4"}));
         QCOMPARE(window.Messages(), QStringList{"Запись настроек регистратора данных успешно выполнена"});
@@ -81,8 +81,8 @@ private slots:
         window.Clear();
         form.ButtonLogWriteAll->click();
         QCOMPARE(window.Requests(), (QStringList{"3", Write(29, 0), Write(30, 7), Write(31, 5), Write(47, 1),
-                                                 Write(48, PackDateTime(start)), Write(49, 1),
-                                                 Write(50, PackDateTime(stop)), "4"}));
+                                                 Write(48, PackDateTime(start).value), Write(49, 1),
+                                                 Write(50, PackDateTime(stop).value), "4"}));
     }
 
     // Series 26 without a read of this showing from this instrument keeps its dated start and stop.
@@ -117,7 +117,7 @@ private slots:
         QCOMPARE(window.Requests(target),
                  (QStringList{"3", Write(29, 0), Write(30, read ? 5 : 3), Write(31, read ? 3 : 1), "4"}));
         QCOMPARE(window.Instrument(target).Param(parAutoStartOn), 0);
-        QCOMPARE(window.Instrument(target).Param(parAutoStopTime), PackDateTime(stop));
+        QCOMPARE(window.Instrument(target).Param(parAutoStopTime), PackDateTime(stop).value);
     }
 
     void intervalCodedBySeries_data()

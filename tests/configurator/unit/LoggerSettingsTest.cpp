@@ -88,9 +88,9 @@ TEST(LoggerWrite, SeriesOtherThan26WritesStartAndStopFromTheHiddenControls)
                                   {parLogInterval, 5},
                                   {parLogOptions, 3},
                                   {parAutoStartOn, 0},
-                                  {parAutoStartTime, PackDateTime(shown)},
+                                  {parAutoStartTime, PackDateTime(shown).value},
                                   {parAutoStopOn, 0},
-                                  {parAutoStopTime, PackDateTime(shown)}};
+                                  {parAutoStopTime, PackDateTime(shown).value}};
     EXPECT_EQ(write.params, expected);
 }
 
@@ -107,7 +107,18 @@ TEST(LoggerWrite, Series26WritesStartAndStopOnlyAfterReadingThem)
     EXPECT_EQ(read[3], (std::pair<std::uint16_t, std::int32_t>{parAutoStartOn, 1}));
     EXPECT_EQ(read[4].second, (24 << 26) | (3 << 22) | (15 << 17) | (13 << 12) | (45 << 6) | 30);
     EXPECT_EQ(read[5], (std::pair<std::uint16_t, std::int32_t>{parAutoStopOn, 1}));
-    EXPECT_EQ(read[6].second, PackDateTime(stop));
+    EXPECT_EQ(read[6].second, PackDateTime(stop).value);
+}
+
+// A date the instrument cannot keep is refused rather than wrapped into another year.
+TEST(LoggerWrite, StartOrStopBeyondTheInstrumentsYearsIsRefused)
+{
+    LoggerFields fields = Fields(0);
+    fields.startStop.stop = QDateTime(QDate(2064, 1, 1), QTime(0, 0));
+    const LoggerWrite write = PrepareLoggerWrite(28, fields, {});
+    EXPECT_EQ(write.refusal,
+              QStringLiteral("Ошибка! Год 2064 не помещается в прибор: допустимы годы от 2000 до 2063"));
+    EXPECT_TRUE(write.params.empty());
 }
 
 struct IntervalWriteCase

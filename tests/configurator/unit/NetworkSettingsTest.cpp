@@ -151,13 +151,12 @@ TEST(NetworkWrite, PortFractionDroppedAndNotANumberLeftToTheCaller)
 
 TEST(NetworkInterval, ItemsAndCodes)
 {
-    EXPECT_EQ(NetIntervalItems().size(), 8);
-    EXPECT_EQ(NetIntervalCode(QStringLiteral("1 минута")), 5);
-    EXPECT_EQ(NetIntervalCode(QStringLiteral("24 часа")), 12);
-    EXPECT_EQ(NetIntervalCode(QStringLiteral("24 часа ")), std::nullopt);
-    EXPECT_EQ(NetIntervalItem(12), 7);
-    EXPECT_EQ(NetIntervalItem(4), std::nullopt);
-    EXPECT_EQ(NetIntervalItem(13), std::nullopt);
+    EXPECT_EQ(NetworkIntervalItems().size(), 8);
+    EXPECT_EQ(NetworkIntervalCode(QStringLiteral("1 минута")), 5);
+    EXPECT_EQ(NetworkIntervalCode(QStringLiteral("10 часов")), 11);
+    EXPECT_EQ(NetworkIntervalCode(QStringLiteral("24 часа")), 12);
+    EXPECT_EQ(NetworkIntervalCode(QStringLiteral("24 часа ")), std::nullopt);
+    EXPECT_EQ(NetworkIntervalCode(QStringLiteral("10 часа")), std::nullopt) << "the monitor's wording";
 }
 
 } // namespace

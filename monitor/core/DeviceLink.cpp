@@ -1,0 +1,4 @@
+#include "monitor/core/DeviceLink.h"
+
+DeviceLink* deviceLink = nullptr;
+MainWindowLink* mainWindowLink = nullptr;

@@ -1,0 +1,3 @@
+#include "monitor/core/ReportsLink.h"
+
+ReportsLink* reportsLink = nullptr;

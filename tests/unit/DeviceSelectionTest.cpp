@@ -1,0 +1,109 @@
+// The device table and the selection across scans, and who keeps a handle open, over the simulated bus.
+#include "protocol/DeviceSelection.h"
+#include "simulator/SimulatedHid.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class DeviceSelectionTest : public ::testing::Test
+{
+protected:
+    DeviceSelection::Outcome Scan()
+    {
+        return devices.Adopt(ScanDevices(MonitorScanRules, report, devices.Table()).table);
+    }
+    void TearDown() override { devices.CloseAll(); }
+
+    SimulatedHid sim;
+    sHidReport report;
+    DeviceSelection devices;
+};
+
+TEST_F(DeviceSelectionTest, SelectionIsPendingThenFoundThenFallsBackToEntryZero)
+{
+    sim.bus.AddInstrument(L"1A0001", 1111, 1);
+    sim.bus.AddInstrument(L"280002", 2222);
+    EXPECT_FALSE(devices.HasSelection());
+
+    EXPECT_EQ(Scan(), DeviceSelection::Outcome::Pending);
+    EXPECT_EQ(devices.SelectedSeries(), 261);
+    EXPECT_EQ(devices.SelectedNumber(), "1111");
+    EXPECT_EQ(devices.SelectedHandle(), InvalidHandle) << "the handle follows at the next scan";
+    EXPECT_EQ(Scan(), DeviceSelection::Outcome::Found);
+    EXPECT_EQ(devices.SelectedIndex(), 0);
+    EXPECT_EQ(devices.SelectedHandle(), devices.Entry(0).handle);
+
+    devices.Select(1); // the user's choice takes effect at once, handle included
+    EXPECT_EQ(devices.SelectedNumber(), "2222");
+    EXPECT_EQ(devices.SelectedHandle(), devices.Entry(1).handle);
+    devices.Select(5);
+    EXPECT_EQ(devices.SelectedNumber(), "2222") << "an item outside the table changes nothing";
+    EXPECT_EQ(Scan(), DeviceSelection::Outcome::Found);
+    EXPECT_EQ(devices.SelectedIndex(), 1);
+
+    sim.bus.Unplug(1);
+    EXPECT_EQ(Scan(), DeviceSelection::Outcome::Pending);
+    EXPECT_EQ(devices.SelectedNumber(), "1111");
+    EXPECT_EQ(devices.SelectedHandle(), InvalidHandle);
+
+    sim.bus.Unplug(0);
+    EXPECT_EQ(Scan(), DeviceSelection::Outcome::NoInstrument);
+    EXPECT_FALSE(devices.HasSelection());
+    EXPECT_EQ(devices.Count(), 0);
+}
+
+TEST_F(DeviceSelectionTest, EqualEntriesSelectTheLast)
+{
+    sim.bus.AddInstrument(L"1A0001", 1111, 1);
+    sim.bus.AddInstrument(L"280002", 2222);
+    sim.bus.AddInstrument(L"1A0003", 1111, 1); // not a neighbour of its twin: a second entry
+    Scan();
+    ASSERT_EQ(devices.Count(), 3);
+    EXPECT_EQ(Scan(), DeviceSelection::Outcome::Found);
+    EXPECT_EQ(devices.SelectedIndex(), 2);
+}
+
+TEST_F(DeviceSelectionTest, HandlesCloseWhenNeitherTableNorHolderHasThem)
+{
+    sim.bus.AddInstrument(L"1A0001", 1111, 1);
+    Scan();
+    Scan();
+    const DeviceHandle first = devices.SelectedHandle();
+    int window = 0; // a settings window of the configurator working on the selected instrument
+    devices.Hold(&window, first);
+
+    Scan();
+    EXPECT_NE(devices.SelectedHandle(), first) << "every scan opens anew";
+    EXPECT_TRUE(HidLink::Instance().IsOpen(first)) << "the window still holds it";
+    EXPECT_EQ(sim.bus.OpenHandleCount(), 2);
+
+    devices.Hold(&window, devices.SelectedHandle());
+    EXPECT_FALSE(HidLink::Instance().IsOpen(first));
+    Scan();
+    EXPECT_EQ(sim.bus.OpenHandleCount(), 2) << "the table's handle and the window's";
+    devices.Hold(&window, InvalidHandle);
+    EXPECT_EQ(sim.bus.OpenHandleCount(), 1);
+
+    devices.Hold(&window, devices.SelectedHandle());
+    devices.CloseAll();
+    EXPECT_EQ(sim.bus.OpenHandleCount(), 0);
+    EXPECT_FALSE(devices.HasSelection());
+}
+
+TEST_F(DeviceSelectionTest, SlowSelectedInstrumentStaysSelected)
+{
+    SimInstrument& slow = sim.bus.AddInstrument(L"1A0001", 1111, 1);
+    Scan();
+    Scan();
+    const DeviceHandle selected = devices.SelectedHandle();
+    slow.latencyMs = 1500;
+    EXPECT_EQ(Scan(), DeviceSelection::Outcome::Found);
+    EXPECT_EQ(devices.SelectedHandle(), selected);
+    EXPECT_TRUE(HidLink::Instance().IsOpen(selected));
+    slow.latencyMs = 0;
+    EXPECT_EQ(Scan(), DeviceSelection::Outcome::Found);
+    EXPECT_EQ(sim.bus.OpenHandleCount(), 1);
+}
+
+} // namespace
