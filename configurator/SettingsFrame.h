@@ -17,15 +17,18 @@ class QLineEdit;
 class QListWidget;
 class QVBoxLayout;
 
-using ParamWrites = std::vector<std::pair<std::uint16_t, std::int32_t>>;
-
 class TSettingsForm : public QDialog
 {
     Q_OBJECT
 public:
     // The instrument this window talks to, handed over by the main window; the window holds it open.
     HeldHandle hDevice;
-    void SetDevice(DeviceHandle handle) { hDevice = handle; }
+    void SetDevice(DeviceHandle handle)
+    {
+        hDevice = handle;
+        if (handle == InvalidHandle)
+            DeviceLost();
+    }
 
     sHidReport hidReport{};
     std::uint16_t msgCount = 0;
@@ -56,6 +59,9 @@ public:
     static QString VerifiedReadBoxCaption();
 
 protected:
+    // The selected instrument went away: whatever the window read from it must not go to the next one.
+    virtual void DeviceLost() {}
+
     TSettingsForm(QWidget* parent, const char* objectName, const QString& caption,
                   const QString& messagesCaption = QStringLiteral(" Сообщения "));
 

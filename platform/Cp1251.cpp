@@ -1,6 +1,7 @@
 #include "platform/Cp1251.h"
 
 #include <array>
+#include <optional>
 
 namespace {
 
@@ -25,7 +26,7 @@ constexpr std::array<char16_t, 128> upperHalf = {
     0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F, //
 };
 
-char ToByte(char32_t codePoint)
+std::optional<char> ToByte(char32_t codePoint)
 {
     if (codePoint < 0x80)
         return char(codePoint);
@@ -35,7 +36,27 @@ char ToByte(char32_t codePoint)
     for (std::size_t i = 0; i < upperHalf.size(); ++i)
         if (upperHalf[i] == codePoint)
             return char(0x80 + i);
-    return '?';
+    return std::nullopt;
+}
+
+// The bytes of the text; a character outside the page goes to `missing`, or ends the conversion
+// without a result when `missing` is empty.
+std::optional<QByteArray> Convert(const QString& text, std::optional<char> missing)
+{
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t codePoint = text[i].unicode();
+        if (QChar::isHighSurrogate(codePoint) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            codePoint = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            ++i;
+        }
+        const std::optional<char> byte = ToByte(codePoint);
+        if (!byte && !missing)
+            return std::nullopt;
+        bytes.append(byte ? *byte : *missing);
+    }
+    return bytes;
 }
 
 // Length of the UTF-8 sequence starting at bytes[i], or 0 when it is not well formed
@@ -80,17 +101,12 @@ namespace Cp1251 {
 
 QByteArray FromUnicode(const QString& text)
 {
-    QByteArray bytes;
-    bytes.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        char32_t codePoint = text[i].unicode();
-        if (QChar::isHighSurrogate(codePoint) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-            codePoint = QChar::surrogateToUcs4(text[i], text[i + 1]);
-            ++i;
-        }
-        bytes.append(ToByte(codePoint));
-    }
-    return bytes;
+    return *Convert(text, '?');
+}
+
+std::optional<QByteArray> FromUnicodeExact(const QString& text)
+{
+    return Convert(text, std::nullopt);
 }
 
 QString ToUnicode(const QByteArray& bytes)

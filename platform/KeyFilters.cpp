@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <functional>
 #include <optional>
 
 namespace KeyFilters {
@@ -49,8 +50,8 @@ Decision Decide(Filter filter, const QLineEdit& edit, QChar typed, QChar separat
 class KeyFilterInstaller : public QObject
 {
 public:
-    KeyFilterInstaller(QLineEdit* edit, Filter filter, QChar separator)
-        : QObject(edit), edit(edit), filter(filter), separator(separator)
+    using Decider = std::function<Decision(const QLineEdit&, QChar)>;
+    KeyFilterInstaller(QLineEdit* edit, Decider decide) : QObject(edit), edit(edit), decide(std::move(decide))
     {
     }
 
@@ -82,7 +83,7 @@ private:
     // Carries out what the field itself would not: the replacement and the automatic dot.
     Decision Apply(QChar typed)
     {
-        const Decision decision = Decide(filter, *edit, typed, separator);
+        const Decision decision = decide(*edit, typed);
         if (decision.kind == Decision::Replace)
             edit->insert(QString(decision.replacement));
         if (decision.kind == Decision::AppendDotThenPass) {
@@ -93,8 +94,7 @@ private:
     }
 
     QLineEdit* edit;
-    Filter filter;
-    QChar separator;
+    Decider decide;
 };
 } // namespace
 
@@ -146,9 +146,26 @@ Decision IpKeyFilter(const QString& text, int caret, QChar typed)
     return Decision::Dropped();
 }
 
+Decision MaxLengthKeyFilter(const QString& text, int selectedLength, QChar typed, int maxLength)
+{
+    if (typed == backspace || text.size() - selectedLength < maxLength)
+        return Decision::Passed();
+    return Decision::Dropped();
+}
+
 void Install(QLineEdit* edit, Filter filter, QChar separator)
 {
-    edit->installEventFilter(new KeyFilterInstaller(edit, filter, separator));
+    edit->installEventFilter(
+        new KeyFilterInstaller(edit, [filter, separator](const QLineEdit& e, QChar typed) {
+            return Decide(filter, e, typed, separator);
+        }));
+}
+
+void LimitTypedLength(QLineEdit* edit, int maxLength)
+{
+    edit->installEventFilter(new KeyFilterInstaller(edit, [maxLength](const QLineEdit& e, QChar typed) {
+        return MaxLengthKeyFilter(e.text(), int(e.selectedText().size()), typed, maxLength);
+    }));
 }
 
 } // namespace KeyFilters

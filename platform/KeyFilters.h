@@ -33,10 +33,15 @@ Decision DecimalKeyFilter(const QString& text, QChar typed, QChar separator);
 Decision SignedDecimalKeyFilter(const QString& text, QChar typed, QChar separator);
 // Dotted IPv4 address; caret is the caret position, or the selection start when text is selected.
 Decision IpKeyFilter(const QString& text, int caret, QChar typed);
+// A character goes in while the text, less what it replaces (the selection), is shorter than maxLength.
+Decision MaxLengthKeyFilter(const QString& text, int selectedLength, QChar typed, int maxLength);
 
 enum class Filter { Digits, UnsignedDecimal, Decimal, SignedDecimal, Ip };
 
 // Applies the filter to the characters typed into the field, from now on.
 void Install(QLineEdit* edit, Filter filter, QChar separator);
+// At most maxLength characters can be typed into the field. Unlike the field's own limit, text the
+// program sets or the user pastes may be longer: a name read from the instrument shows whole.
+void LimitTypedLength(QLineEdit* edit, int maxLength);
 
 } // namespace KeyFilters

@@ -1,7 +1,7 @@
 #include "protocol/Encodings.h"
 
+#include <algorithm>
 #include <array>
-#include <limits>
 
 const std::int32_t intervalSec[13] = {0, 1, 5, 10, 30, 60, 300, 900, 1800, 3600, 18000, 36000, 86400};
 
@@ -54,6 +54,15 @@ std::uint32_t PackIPv4(int a, int b, int c, int d)
            std::uint32_t(d & 0xFF);
 }
 
+QString IpToText(std::uint32_t address)
+{
+    return QStringLiteral("%1.%2.%3.%4")
+        .arg(address >> 24)
+        .arg(address >> 16 & 0xFF)
+        .arg(address >> 8 & 0xFF)
+        .arg(address & 0xFF);
+}
+
 std::array<QString, 4> SplitIpText(const QString& text)
 {
     // Blanks and control characters around a part are allowed; a masked address field pads with blanks.
@@ -78,45 +87,99 @@ std::array<QString, 4> SplitIpText(const QString& text)
     return parts;
 }
 
-std::optional<std::int64_t> ParseIpPart(const QString& part)
+QString NormalizeIpText(const QString& text)
 {
-    qsizetype i = 0;
-    bool negative = false;
-    if (i < part.size() && (part[i] == u'+' || part[i] == u'-')) {
-        negative = part[i] == u'-';
-        ++i;
-    }
-    if (i == part.size())
+    const auto parts = SplitIpText(text);
+    return parts[0] + u'.' + parts[1] + u'.' + parts[2] + u'.' + parts[3];
+}
+
+namespace {
+constexpr int IpPartMax = 255;
+
+// Digits only: a sign would let "-1" pack as 255 into its own byte and carry into the next one.
+// A longer number than a part can hold stays one above the largest part.
+std::optional<int> ParseIpPart(const QString& part)
+{
+    if (part.isEmpty())
         return std::nullopt;
-    std::int64_t value = 0;
-    for (; i < part.size(); ++i) {
-        const char16_t c = part[i].unicode();
+    int value = 0;
+    for (const QChar c : part) {
         if (c < u'0' || c > u'9')
             return std::nullopt;
-        value = value * 10 + (c - u'0');
-        if (value > std::numeric_limits<std::int32_t>::max() + std::int64_t(1))
-            return std::nullopt; // beyond a 32-bit integer: not a whole number for the instrument
+        value = std::min(value * 10 + (c.unicode() - u'0'), IpPartMax + 1);
     }
-    value = negative ? -value : value;
-    if (value > std::numeric_limits<std::int32_t>::max())
-        return std::nullopt;
     return value;
 }
 
+std::optional<std::array<int, 4>> IpNumbers(const std::array<QString, 4>& parts, int& check)
+{
+    std::array<int, 4> numbers{};
+    for (int i = 0; i < 4; ++i) {
+        const auto number = ParseIpPart(parts[std::size_t(i)]);
+        if (!number) {
+            const bool allEmpty =
+                std::all_of(parts.begin(), parts.end(), [](const QString& p) { return p.isEmpty(); });
+            check = allEmpty ? IpEmpty : IpNotANumber;
+            return std::nullopt;
+        }
+        numbers[std::size_t(i)] = *number;
+    }
+    const bool tooLarge = std::any_of(numbers.begin(), numbers.end(), [](int n) { return n > IpPartMax; });
+    check = tooLarge ? IpPartTooLarge : IpValid;
+    if (tooLarge)
+        return std::nullopt;
+    return numbers;
+}
+} // namespace
+
 int CheckIpText(const QString& text)
 {
-    const auto parts = SplitIpText(text);
-    std::array<std::int64_t, 4> numbers{};
-    for (int i = 0; i < 4; ++i) {
-        const auto number = ParseIpPart(parts[i]);
-        if (!number)
-            return 1;
-        numbers[i] = *number;
+    int check = IpValid;
+    IpNumbers(SplitIpText(text), check);
+    return check;
+}
+
+std::uint32_t TextToIp(const QString& text)
+{
+    int check = IpValid;
+    const auto numbers = IpNumbers(SplitIpText(NormalizeIpText(text)), check);
+    if (!numbers)
+        return 0;
+    return PackIPv4((*numbers)[0], (*numbers)[1], (*numbers)[2], (*numbers)[3]);
+}
+
+PortValue ReadPortValue(const QString& text, QChar separator)
+{
+    if (text.isEmpty())
+        return {PortValue::Empty, 0};
+    const QStringView number = QStringView(text).trimmed();
+    qsizetype i = 0;
+    const bool negative = i < number.size() && number[i] == u'-';
+    if (i < number.size() && (number[i] == u'-' || number[i] == u'+'))
+        ++i;
+    // The whole part decides; the fraction only has to be digits. Saturating keeps a long text out of
+    // range instead of wrapping into it.
+    constexpr std::int64_t beyond = 65536;
+    std::int64_t whole = 0;
+    int digits = 0;
+    bool fraction = false;
+    for (; i < number.size(); ++i) {
+        const QChar c = number[i];
+        if (c == separator && !fraction) {
+            fraction = true;
+        } else if (c >= u'0' && c <= u'9') {
+            ++digits;
+            if (!fraction)
+                whole = std::min(whole * 10 + (c.unicode() - u'0'), beyond);
+        } else {
+            return {PortValue::NotANumber, 0};
+        }
     }
-    for (std::int64_t n : numbers)
-        if (n < 0 || n > 255)
-            return 2;
-    return 0;
+    if (digits == 0)
+        return {PortValue::NotANumber, 0};
+    if (negative || whole < 1 || whole > 65535)
+        return {PortValue::OutOfRange, 0};
+    return {PortValue::Valid, static_cast<std::uint16_t>(whole)};
 }
 
 PackedDateTime PackDateTime(const QDateTime& dt)

@@ -20,13 +20,33 @@ QByteArray DecodeTextParams(const std::vector<std::int32_t>& values); // ends at
 
 // Packed IPv4: first number in bits 24-31.
 std::uint32_t PackIPv4(int a, int b, int c, int d);
+// The dotted text of a packed address, each number without leading zeros: C0A80103 gives 192.168.1.3.
+QString IpToText(std::uint32_t address);
 // The four parts of a dotted text: the first three end at a dot (a part without its dot stays empty and
 // leaves the rest alone), the fourth is all that remains; each trimmed of blanks and control characters.
 std::array<QString, 4> SplitIpText(const QString& text);
-// A part as a whole decimal number (an optional sign, digits, within 32 bits); nullopt otherwise.
-std::optional<std::int64_t> ParseIpPart(const QString& part);
-// 0 valid, 1 a part is not a whole number (an empty part included), 2 a part is above 255 (or below 0).
+// The four trimmed parts joined by dots, so always three dots: "10.0.1" gives "10.0..1".
+QString NormalizeIpText(const QString& text);
+
+enum IpTextCheck {
+    IpValid = 0,
+    IpNotANumber = 1,   // a part is not digits only (an empty one included), and not all four are empty
+    IpPartTooLarge = 2, // all four are numbers, one of them above 255
+    IpEmpty = 3,        // all four parts are empty: dots and blanks at most
+};
+// Every result but IpValid refuses the address.
 int CheckIpText(const QString& text);
+// The packed address of a valid text, 0 for any other.
+std::uint32_t TextToIp(const QString& text);
+
+// The server port as typed: digits with at most one decimal separator, the fraction dropped.
+struct PortValue
+{
+    enum Check { Valid, Empty, NotANumber, OutOfRange };
+    Check check = Empty;
+    std::uint16_t port = 0; // Valid: 1 to 65535
+};
+PortValue ReadPortValue(const QString& text, QChar separator);
 
 // PackedDateTime: seconds bits 0-5 ... year modulo 100 in bits 26-31, read back as 2000 + the field.
 // Only the years 2000 to 2063 survive that; any other date (or no valid date) is refused with the

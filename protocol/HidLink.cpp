@@ -361,8 +361,7 @@ std::optional<std::int32_t> ReadChannel(DeviceHandle h, sHidReport& r, std::uint
     return r.Value();
 }
 
-bool WriteSession(DeviceHandle h, sHidReport& r,
-                  const std::vector<std::pair<std::uint16_t, std::int32_t>>& params, bool applyNetwork)
+bool WriteSession(DeviceHandle h, sHidReport& r, const ParamWrites& params, bool applyNetwork)
 {
     HidLink& link = HidLink::Instance();
     BuildWriteOpenReport(r);

@@ -62,8 +62,8 @@ QStringList BindFailureMessages(HidLink::BindResult result);
 // Convenience over Exchange.
 std::optional<std::int32_t> ReadParam(DeviceHandle h, sHidReport& r, std::uint16_t number);
 std::optional<std::int32_t> ReadChannel(DeviceHandle h, sHidReport& r, std::uint8_t channel);
-// Command 3, one command 6 per (number, value) in order, command 4 (and command 10 when asked).
+// Parameter writes of one session, (number, value) in the order they are sent.
+using ParamWrites = std::vector<std::pair<std::uint16_t, std::int32_t>>;
+// Command 3, one command 6 per write in order, command 4 (and command 10 when asked).
 // Stops at the first failed exchange and returns false.
-bool WriteSession(DeviceHandle h, sHidReport& r,
-                  const std::vector<std::pair<std::uint16_t, std::int32_t>>& params,
-                  bool applyNetwork = false);
+bool WriteSession(DeviceHandle h, sHidReport& r, const ParamWrites& params, bool applyNetwork = false);

@@ -44,10 +44,17 @@ int NetIntervalItemForCode(std::int32_t code)
     return item >= 0 && item < static_cast<std::int32_t>(std::size(netIntervalItems)) ? item : -1;
 }
 
+std::optional<std::int32_t> NetIntervalCodeForItem(int item)
+{
+    if (item < 0 || item >= static_cast<int>(std::size(netIntervalItems)))
+        return std::nullopt;
+    return firstNetIntervalCode + item;
+}
+
 std::optional<std::int32_t> NetIntervalCodeForText(QStringView text)
 {
     for (std::size_t i = 0; i < std::size(netIntervalItems); ++i)
         if (text == QString::fromUtf8(netIntervalItems[i]))
-            return firstNetIntervalCode + static_cast<std::int32_t>(i);
+            return NetIntervalCodeForItem(static_cast<int>(i));
     return std::nullopt;
 }

@@ -15,5 +15,8 @@ int LogIntervalItemForCode(std::int32_t code);
 std::span<const char* const> NetIntervalItems();
 // Item of the send list for a code 5 to 12; -1 otherwise.
 int NetIntervalItemForCode(std::int32_t code);
+// Code of a send-list item; nullopt for an item the list lacks. The configurator words its own list
+// ("10 часов") but codes it the same.
+std::optional<std::int32_t> NetIntervalCodeForItem(int item);
 // Code of the send-list item whose text equals the given text; nullopt when none matches.
 std::optional<std::int32_t> NetIntervalCodeForText(QStringView text);

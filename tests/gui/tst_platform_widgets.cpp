@@ -223,6 +223,55 @@ private slots:
         QCOMPARE(edit.text(), expected);
     }
 
+    // A typed character replaces the selection, but the address filter judges the text before it: a full
+    // address takes nothing until the user deletes, whatever is selected.
+    void ipKeyFilterWithASelection_data()
+    {
+        QTest::addColumn<QString>("initial");
+        QTest::addColumn<int>("selectionStart");
+        QTest::addColumn<int>("selectionLength");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("expected");
+        QTest::addRow("full address wholly selected") << "255.255.255.255" << 0 << 15 << "1"
+                                                      << "255.255.255.255";
+        QTest::addRow("part of a complete address replaced") << "192.168.1.100" << 4 << 3 << "2"
+                                                             << "192.2.1.100";
+        QTest::addRow("last part of a complete address replaced") << "192.168.1.100" << 10 << 3 << "7"
+                                                                  << "192.168.1.7";
+    }
+
+    void ipKeyFilterWithASelection()
+    {
+        QFETCH(QString, initial);
+        QFETCH(int, selectionStart);
+        QFETCH(int, selectionLength);
+        QFETCH(QString, typed);
+        QFETCH(QString, expected);
+        QLineEdit edit;
+        KeyFilters::Install(&edit, KeyFilters::Filter::Ip, QLatin1Char(','));
+        edit.setText(initial);
+        edit.setSelection(selectionStart, selectionLength);
+        QTest::keyClicks(&edit, typed);
+        QCOMPARE(edit.text(), expected);
+    }
+
+    // The typed limit leaves longer text from the program (a name read back) whole.
+    void typedLengthLimit()
+    {
+        QLineEdit edit;
+        KeyFilters::LimitTypedLength(&edit, 3);
+        QTest::keyClicks(&edit, "12345");
+        QCOMPARE(edit.text(), QString("123"));
+        edit.setText("abcdef");
+        QCOMPARE(edit.text(), QString("abcdef"));
+        QTest::keyClick(&edit, Qt::Key_Backspace);
+        QCOMPARE(edit.text(), QString("abcde"));
+        edit.setText("abc");
+        edit.setSelection(0, 1);
+        QTest::keyClicks(&edit, "xy");
+        QCOMPARE(edit.text(), QString("xbc"));
+    }
+
     // Only typed characters are judged: Backspace, shortcuts and the program's own text pass.
     void keyFiltersLeaveEditingKeysAndProgramTextAlone()
     {

@@ -29,6 +29,16 @@ TEST(Cp1251Conversion, CharactersOutsideThePageBecomeOneQuestionMarkEach)
     EXPECT_EQ(Cp1251::FromUnicode(QString::fromUtf8("x\xF0\x9F\x98\x80y")), QByteArray("x?y"));
 }
 
+// Texts the instrument keeps must not turn into question marks on the way: the exact conversion says so.
+TEST(Cp1251Conversion, ExactConversionRefusesCharactersOutsideThePage)
+{
+    EXPECT_EQ(Cp1251::FromUnicodeExact(QStringLiteral("Склад №2?")), QByteArray("\xD1\xEA\xEB\xE0\xE4 \xB9"
+                                                                                "2?"));
+    EXPECT_EQ(Cp1251::FromUnicodeExact(QStringLiteral("a日b")), std::nullopt);
+    EXPECT_EQ(Cp1251::FromUnicodeExact(QString::fromUtf8("x\xF0\x9F\x98\x80")), std::nullopt);
+    EXPECT_EQ(Cp1251::FromUnicodeExact(QString()), QByteArray());
+}
+
 struct Utf8Case
 {
     const char* name;

@@ -23,6 +23,10 @@ TEST(IntervalLists, SendListCodesFiveToTwelve)
     EXPECT_EQ(NetIntervalCodeForText(u"24 часа"), 12);
     EXPECT_EQ(NetIntervalCodeForText(u"1 минута"), 5);
     EXPECT_EQ(NetIntervalCodeForText(u"2 часа"), std::nullopt);
+    EXPECT_EQ(NetIntervalCodeForItem(0), 5);
+    EXPECT_EQ(NetIntervalCodeForItem(7), 12);
+    EXPECT_EQ(NetIntervalCodeForItem(8), std::nullopt);
+    EXPECT_EQ(NetIntervalCodeForItem(-1), std::nullopt);
 }
 
 } // namespace

@@ -128,6 +128,46 @@ INSTANTIATE_TEST_SUITE_P(
                     IpCase{"complete_address_edit_inside", "10.1.1.123", 2, u'4', Decision::Pass},
                     IpCase{"fifteen_characters_even_from_start", "255.255.255.255", 0, u'1', Decision::Drop},
                     IpCase{"overlong_last_part_dropped", "1.1.1.1234", 2, u'1', Decision::Drop},
-                    IpCase{"dot_after_overlong_part_dropped", "1234", -1, u'.', Decision::Drop}),
+                    IpCase{"dot_after_overlong_part_dropped", "1234", -1, u'.', Decision::Drop},
+                    IpCase{"dot_after_a_full_part", "192", -1, u'.', Decision::Pass},
+                    IpCase{"fourth_part_takes_its_third_digit", "192.168.1.10", -1, u'0', Decision::Pass},
+                    // Only the last part and the dots count, not the part where the caret stands.
+                    IpCase{"caret_in_a_full_part_judged_by_the_last", "192.168.1", 1, u'5', Decision::Pass},
+                    IpCase{"dot_in_complete_address_edit_inside", "10.1.1.123", 2, u'.', Decision::Pass}),
     [](const testing::TestParamInfo<IpCase>& info) { return std::string(info.param.name); });
+
+struct LengthCase
+{
+    const char* name;
+    const char* text;
+    int selected;
+    QChar typed;
+    Decision::Kind expected;
+};
+
+void PrintTo(const LengthCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class PlatformMaxLengthKeyFilter : public testing::TestWithParam<LengthCase>
+{
+};
+
+TEST_P(PlatformMaxLengthKeyFilter, Decides)
+{
+    const QString text = QString::fromUtf8(GetParam().text);
+    EXPECT_EQ(KeyFilters::MaxLengthKeyFilter(text, GetParam().selected, GetParam().typed, 3).kind,
+              GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PlatformMaxLengthKeyFilter,
+    testing::Values(LengthCase{"below_the_limit", "12", 0, u'3', Decision::Pass},
+                    LengthCase{"at_the_limit", "123", 0, u'4', Decision::Drop},
+                    LengthCase{"over_the_limit_from_the_program", "12345", 0, u'6', Decision::Drop},
+                    LengthCase{"replacing_a_selection", "123", 1, u'4', Decision::Pass},
+                    LengthCase{"backspace_at_the_limit", "123", 0, KeyFilters::backspace, Decision::Pass},
+                    LengthCase{"any_character_counts", "ab", 0, u'ж', Decision::Pass}),
+    [](const testing::TestParamInfo<LengthCase>& info) { return std::string(info.param.name); });
 } // namespace

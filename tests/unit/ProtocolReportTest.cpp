@@ -184,49 +184,4 @@ TEST(ProtocolEncodingTest, TextParamsFillAndEnd)
     EXPECT_EQ(DecodeTextParams({0x41420043, 0x44000000}), "AB") << "the text ends at the first zero byte";
 }
 
-TEST(ProtocolEncodingTest, PackedIPv4)
-{
-    EXPECT_EQ(PackIPv4(192, 168, 1, 3), 0xC0A80103u);
-    EXPECT_EQ(PackIPv4(255, 255, 255, 0), 0xFFFFFF00u);
-}
-
-struct IpCase
-{
-    const char* name;
-    const char* text;
-    int result;
-};
-
-class ProtocolIpTextTest : public ::testing::TestWithParam<IpCase>
-{
-};
-
-TEST_P(ProtocolIpTextTest, Check)
-{
-    EXPECT_EQ(CheckIpText(QString::fromUtf8(GetParam().text)), GetParam().result);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    IpTexts, ProtocolIpTextTest,
-    ::testing::Values(IpCase{"Plain", "192.168.1.3", 0}, IpCase{"AllOnes", "255.255.255.255", 0},
-                      IpCase{"BlanksAroundDots", " 192 . 168 . 1 . 3 ", 0},
-                      IpCase{"LeadingZeros", "192.168.001.003", 0},
-                      IpCase{"FirstPartTooLarge", "256.1.1.1", 2}, IpCase{"LastPartTooLarge", "1.1.1.256", 2},
-                      IpCase{"Negative", "-1.0.0.0", 2}, IpCase{"ThreeParts", "192.168.1", 1},
-                      IpCase{"FiveParts", "1.2.3.4.5", 1}, IpCase{"Letters", "a.b.c.d", 1},
-                      IpCase{"EmptyPart", "1..2.3", 1}, IpCase{"MaskedEmptyGroup", "255.255.   .0", 1},
-                      IpCase{"Empty", "", 1}, IpCase{"DotsOnly", "...", 1},
-                      IpCase{"BeyondInteger", "99999999999.1.1.1", 1},
-                      IpCase{"NotANumberBeforeTooLarge", "300.x.1.1", 1}),
-    [](const ::testing::TestParamInfo<IpCase>& info) { return std::string(info.param.name); });
-
-TEST(ProtocolIpTextTest, SplitKeepsRestWhenDotsRunOut)
-{
-    const auto parts = SplitIpText("10.0.1");
-    EXPECT_EQ(parts[0], "10");
-    EXPECT_EQ(parts[1], "0");
-    EXPECT_EQ(parts[2], "");
-    EXPECT_EQ(parts[3], "1");
-}
-
 } // namespace

@@ -43,6 +43,23 @@ private slots:
                            "messages -> 13:45:30 -> Запись настроек критических уровней успешно выполнена",
                            "close -> closed"}
             << 0;
+        QTest::addRow("LAN written from its defaults")
+            << QStringList{"scan",
+                           "open",
+                           "SpeedButtonLAN",
+                           "click",
+                           "ButtonWiFiDefault",
+                           "click",
+                           "ButtonWiFiWriteAll",
+                           "messages",
+                           "close"}
+            << QStringList{"scan -> Серия 281 номер 1234",
+                           "open SpeedButtonLAN -> \"LAN\"",
+                           "click ButtonWiFiDefault -> ok",
+                           "click ButtonWiFiWriteAll -> ok",
+                           "messages -> 13:45:30 -> Запись настроек LAN успешно выполнена",
+                           "close -> closed"}
+            << 0;
         QTest::addRow("unknown step")
             << QStringList{"scan", "jump"}
             << QStringList{"scan -> Серия 281 номер 1234",
