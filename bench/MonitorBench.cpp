@@ -9,13 +9,10 @@
 //   --statistics FILE            the statistics, as "Копировать" puts them on the clipboard (UTF-8)
 //   --dump-shown FILE            the shown table's data rows
 //   --dump FILE, --dump-all FILE, --shot FILE
-<<<<<<< HEAD
+//   then the export options of ExportBench.h (--save, --save-statistics, --print-pdf, ...)
 // The settings are read from monitor-bench-qarl64.dip in the temporary folder (TMPDIR) and left
 // there, so a damaged settings file can be tried with the load.
-=======
-//   then the export options of ExportBench.h (--save, --save-statistics, --print-pdf, ...)
 #include "ExportBench.h"
->>>>>>> export
 #include "platform/Application.h"
 #include "monitor/MonitorForms.h"
 #include "monitor/core/BlocksData.h"
@@ -315,10 +312,5 @@ int main(int argc, char** argv)
     if (!shotPath.isEmpty())
         FormMain->grab().save(shotPath);
     DestroyMonitorForms();
-<<<<<<< HEAD
-    return 0;
-=======
-    QFile::remove(QDir::temp().filePath("monitor-bench-qarl64.dip"));
     return exported ? 0 : 1;
->>>>>>> export
 }
