@@ -3,6 +3,7 @@
 #include "simulator/SimulatedHid.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,11 @@ struct HeldAcrossScans
     bool unplug; // the scans that follow drop the instrument
     int scans;
 };
+
+void PrintTo(const HeldAcrossScans& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 class HeldHandleTest : public DeviceSelectionTest, public ::testing::WithParamInterface<HeldAcrossScans>
 {
