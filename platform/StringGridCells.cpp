@@ -65,9 +65,8 @@ void StringGridCells::ResizeNumbers(Column& column, int oldRows, int newRows)
     while (column.numbers.size() < needed)
         column.numbers.push_back(std::make_unique<float[]>(chunkRows));
     // Rows that come back were emptied; their slots may still hold the numbers of earlier texts.
-    const float empty = ReadNumber({});
     for (int row = oldRows; row < newRows; ++row)
-        column.NumberSlot(row) = empty;
+        column.NumberSlot(row) = emptyNumber;
 }
 
 std::string_view StringGridCells::Get(int col, int row) const
@@ -259,7 +258,8 @@ void StringGridCells::SetNumberReader(std::shared_ptr<const NumberReader> number
                                       const std::vector<int>& keptColumns)
 {
     reader = std::move(numberReader);
-    const float empty = reader ? ReadNumber({}) : notANumber;
+    emptyNumber = reader ? ReadNumber({}) : notANumber;
+    const float empty = emptyNumber;
     for (int col = 0; col < ColCount(); ++col) {
         Column& column = columns[static_cast<std::size_t>(col)];
         column.numbers.clear();

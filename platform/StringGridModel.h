@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -97,6 +98,8 @@ private:
     std::vector<std::string> overflow;
     std::vector<std::uint32_t> freeOverflow;
     std::shared_ptr<const NumberReader> reader;
+    // What the reader makes of an empty cell, read once: every appended row starts empty.
+    float emptyNumber = std::numeric_limits<float>::quiet_NaN();
 };
 
 // The model lags behind the cells on purpose: a load appends half a million rows one at a time,
