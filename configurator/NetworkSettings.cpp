@@ -48,7 +48,7 @@ NetworkFields NetworkDefaults(NetworkKind kind)
     fields.interval = NetworkIntervalItems().front();
     if (kind == NetworkKind::WiFi) {
         fields.netName = QStringLiteral("ssid");
-        fields.passw = QStringLiteral("lumvorek");
+        fields.passw = QStringLiteral(ZEF_DEFAULT_WIFI_PASSPHRASE);
     }
     fields.staticAddress = false;
     fields.ip = QStringLiteral("192.168.1.3");

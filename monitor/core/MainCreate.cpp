@@ -358,6 +358,9 @@ void TFormMain::FormClose()
     if (closed)
         return;
     closed = true;
+    // A close within the start-up delay (a SIGTERM at once) must not be followed by the hide to the
+    // tray, which would bring the closed window back minimised.
+    TimerStart->stop();
     SaveSettings(*iniFile, ini);
     if (!iniFile->Save())
         Dialogs::MessageBox(this, SettingsSaveFailureText(*iniFile), QStringLiteral("Ошибка"), Dialogs::Ok,

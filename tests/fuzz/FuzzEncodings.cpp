@@ -45,27 +45,27 @@ void IpText(const std::u16string& units)
 {
     const QString text = QString::fromUtf16(units.data(), qsizetype(units.size()));
     const int check = CheckIpText(text);
-    Require(check >= 0 && check <= 2, "an address check is 0, 1 or 2");
-    if (check != 0)
+    Require(check >= IpValid && check <= IpEmpty, "an address check is one of its four results");
+    if (check != IpValid)
         return;
-    const auto parts = SplitIpText(text);
-    int n[4];
-    for (int i = 0; i < 4; ++i) {
-        const auto value = ParseIpPart(parts[std::size_t(i)]);
-        Require(value && *value >= 0 && *value <= 255, "a valid address has four parts of 0 to 255");
-        n[i] = int(*value);
-    }
-    const std::uint32_t packed = PackIPv4(n[0], n[1], n[2], n[3]);
-    for (int i = 0; i < 4; ++i)
-        Require(int(packed >> (24 - 8 * i) & 0xFF) == n[i], "a packed address keeps its parts in order");
+    const std::uint32_t packed = TextToIp(text);
+    const QString shown = IpToText(packed);
+    Require(CheckIpText(shown) == IpValid && TextToIp(shown) == packed,
+            "a valid address packs, shows and packs back to the same bits");
 }
 
-void IpPart(const std::u16string& units)
+void Port(const std::u16string& units, bool comma)
 {
-    const QString part = QString::fromUtf16(units.data(), qsizetype(units.size()));
-    const auto value = ParseIpPart(part);
-    if (value)
-        Require(ParseIpPart(QString::number(*value)) == value, "a part reads back from its number");
+    const QString text = QString::fromUtf16(units.data(), qsizetype(units.size()));
+    const QChar separator = comma ? u',' : u'.';
+    const PortValue read = ReadPortValue(text, separator);
+    if (read.check != PortValue::Valid) {
+        Require(read.port == 0, "a refused port carries no value");
+        return;
+    }
+    Require(read.port >= 1, "a valid port is 1 to 65535");
+    const PortValue again = ReadPortValue(QString::number(read.port), separator);
+    Require(again.check == PortValue::Valid && again.port == read.port, "a port reads back from its number");
 }
 
 void DateTime(std::int32_t packed)
@@ -199,9 +199,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case 3:
             IpText(Units(in));
             break;
-        case 4:
-            IpPart(Units(in));
+        case 4: {
+            const bool comma = in.ConsumeBool();
+            Port(Units(in), comma);
             break;
+        }
         case 5:
             DateTime(in.ConsumeIntegral<std::int32_t>());
             break;
