@@ -1,5 +1,10 @@
 #include "configurator/MainRules.h"
 
+QString DeviceItemText(std::uint16_t series, const QString& number)
+{
+    return QStringLiteral("Серия ") + QString::number(series) + QStringLiteral(" номер ") + number;
+}
+
 NetworkButton NetworkButtonFor(std::uint16_t series)
 {
     switch (series) {

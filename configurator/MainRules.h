@@ -1,6 +1,11 @@
 #pragma once
-// What the main window decides from the selected instrument's series, without widgets.
+// What the main window shows of the scan and decides from the selected instrument's series, without
+// widgets.
+#include <QString>
 #include <cstdint>
+
+// The device box's item for an instrument of the scan: "Серия 281 номер 1234".
+QString DeviceItemText(std::uint16_t series, const QString& number);
 
 // The one network window an instrument of a series has.
 enum class NetworkButton { WiFi, LAN, RS485 };

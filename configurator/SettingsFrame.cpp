@@ -6,6 +6,7 @@
 #include "platform/Dialogs.h"
 #include "platform/FormatSettings.h"
 #include "platform/KeyFilters.h"
+#include "protocol/DeviceSelection.h"
 #include "protocol/HidLink.h"
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -31,6 +32,23 @@ TSettingsForm::TSettingsForm(QWidget* parent, const char* objectName, const QStr
     GroupBox1 = CreateMessageFrame(this, messagesCaption, ListBox1);
     KeepKeysToTheLayout(this, ListBox1);
     layout->addWidget(GroupBox1);
+}
+
+void TSettingsForm::SetDevice(DeviceSelection& devices)
+{
+    hDevice = devices.SelectedHandle();
+    devices.Hold(this, hDevice);
+    heldThrough = &devices;
+    if (hDevice == InvalidHandle)
+        DeviceLost();
+}
+
+void TSettingsForm::LetGoOfDevice()
+{
+    // What the window shows stays for its next opening; only the handle goes.
+    if (heldThrough)
+        heldThrough->Hold(this, InvalidHandle);
+    hDevice = InvalidHandle;
 }
 
 void TSettingsForm::AddLogMessage(const QString& text)
@@ -145,6 +163,13 @@ void TSettingsForm::closeEvent(QCloseEvent* event)
         event->ignore();
     else
         QDialog::closeEvent(event);
+}
+
+void TSettingsForm::done(int result)
+{
+    QDialog::done(result);
+    if (!WorksWhileClosed())
+        LetGoOfDevice();
 }
 
 void TSettingsForm::reject()

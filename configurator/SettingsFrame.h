@@ -2,7 +2,7 @@
 // The frame of every settings window: its own instrument handle and report buffer, its message list,
 // greying its controls during device work, and the operations all of them run on the instrument.
 // A failed exchange always ends in a line of the window's list, never in a success text.
-#include "configurator/HeldHandle.h"
+#include "protocol/HidLink.h"
 #include "protocol/HidReport.h"
 #include <QDialog>
 #include <QString>
@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+class DeviceSelection;
 class QGroupBox;
 class QLineEdit;
 class QListWidget;
@@ -21,14 +22,10 @@ class TSettingsForm : public QDialog
 {
     Q_OBJECT
 public:
-    // The instrument this window talks to, handed over by the main window; the window holds it open.
-    HeldHandle hDevice;
-    void SetDevice(DeviceHandle handle)
-    {
-        hDevice = handle;
-        if (handle == InvalidHandle)
-            DeviceLost();
-    }
+    // The instrument this window talks to: the selected one of the main window's devices when it was
+    // handed over. The window holds it open through `devices` until it is handed another or closes.
+    DeviceHandle hDevice = InvalidHandle;
+    void SetDevice(DeviceSelection& devices);
 
     sHidReport hidReport{};
     std::uint16_t msgCount = 0;
@@ -61,6 +58,10 @@ public:
 protected:
     // The selected instrument went away: whatever the window read from it must not go to the next one.
     virtual void DeviceLost() {}
+    // Work that goes on after the window closed still needs the handle; the window lets go of it
+    // when that work ends.
+    virtual bool WorksWhileClosed() const { return false; }
+    void LetGoOfDevice();
 
     TSettingsForm(QWidget* parent, const char* objectName, const QString& caption,
                   const QString& messagesCaption = QStringLiteral(" Сообщения "));
@@ -73,10 +74,12 @@ protected:
     void InstallSignedDecimalKeyFilter(QLineEdit* edit);
 
     void closeEvent(QCloseEvent* event) override;
+    void done(int result) override;
 
 private:
     QString ExchangeFailureText() const;
 
+    DeviceSelection* heldThrough = nullptr;
     QVBoxLayout* body = nullptr;
     bool busy = false;
 };

@@ -24,6 +24,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <initializer_list>
 
 namespace {
 constexpr int ScanIntervalMs = 1000;
@@ -106,6 +107,7 @@ TmainForm1::~TmainForm1()
 
 void TmainForm1::FormDestroy()
 {
+    devices.CloseAll();
     HidLink::Instance().Release();
 }
 
@@ -188,7 +190,9 @@ void TmainForm1::SyncDeviceBox()
 {
     // Rebuilt whenever any text differs: two instruments swapped at equal count must not keep the
     // old texts, or a choice by position would pick the other instrument.
-    const QStringList texts = devices.ItemTexts();
+    QStringList texts;
+    for (const FoundDevice& entry : devices.Table())
+        texts << DeviceItemText(entry.series, entry.number);
     QStringList shown;
     for (int i = 0; i < ComboBoxDevices->count(); ++i)
         shown << ComboBoxDevices->itemText(i);
@@ -205,20 +209,17 @@ void TmainForm1::SelectDeviceItem(int k)
     ComboBoxDevices->setCurrentIndex(k);
 }
 
-void TmainForm1::HandToWindows(DeviceHandle handle)
+void TmainForm1::HandToWindows()
 {
-    Form2Registrator->SetDevice(handle);
-    Form4WiFi->SetDevice(handle);
-    Form5RS485->SetDevice(handle);
-    Form6Time->SetDevice(handle);
-    Form7Levels->SetDevice(handle);
-    Form9LAN->SetDevice(handle);
+    for (TSettingsForm* window : std::initializer_list<TSettingsForm*>{
+             Form2Registrator, Form4WiFi, Form5RS485, Form6Time, Form7Levels, Form9LAN})
+        window->SetDevice(devices);
 }
 
 void TmainForm1::AdjustLogIntervals()
 {
     QComboBox* list = Form2Registrator->ComboBoxLogInterval;
-    switch (IntervalListChangeFor(devices.selSeries, list->count())) {
+    switch (IntervalListChangeFor(devices.SelectedSeries(), list->count())) {
     case IntervalListChange::InsertFiveSeconds:
         list->insertItem(0, QStringLiteral("5 секунд"));
         list->setCurrentIndex(0);
@@ -232,13 +233,13 @@ void TmainForm1::AdjustLogIntervals()
     }
 }
 
-void TmainForm1::SelectionFound(int k)
+void TmainForm1::SelectionFound()
 {
-    SelectDeviceItem(k);
-    HandToWindows(devices.hDevice);
+    SelectDeviceItem(devices.SelectedIndex());
+    HandToWindows();
     AdjustLogIntervals();
     EnableControls();
-    const NetworkButton network = NetworkButtonFor(devices.selSeries);
+    const NetworkButton network = NetworkButtonFor(devices.SelectedSeries());
     SpeedButton2WiFi->setEnabled(network == NetworkButton::WiFi);
     SpeedButtonLAN->setEnabled(network == NetworkButton::LAN);
     SpeedButton485->setEnabled(network == NetworkButton::RS485);
@@ -252,28 +253,28 @@ void TmainForm1::Timer1Timer()
     Timer1->stop();
     ScanResult scan = ScanDevices(ConfiguratorScanRules, hidReport);
     LogScanNotes(scan.setUnavailable, scan.notes);
-    const DeviceRegistry::Outcome outcome = devices.Adopt(std::move(scan.table));
-    lastScan = outcome;
+    lastScan = devices.Adopt(std::move(scan.table));
     ++scanCount;
-    switch (outcome.state) {
-    case DeviceRegistry::State::None: {
+    switch (lastScan) {
+    case DeviceSelection::Outcome::NoInstrument: {
         DisableControls();
-        HandToWindows(InvalidHandle);
+        HandToWindows();
         const QSignalBlocker blocker(ComboBoxDevices);
         ComboBoxDevices->clear();
         ComboBoxDevices->setEditText(QString());
         break;
     }
-    case DeviceRegistry::State::Found:
+    case DeviceSelection::Outcome::Found:
         SyncDeviceBox();
-        SelectionFound(outcome.index);
+        SelectionFound();
         break;
-    case DeviceRegistry::State::Pending:
-        // An open window must not go on talking to an instrument that is no longer the selected one.
+    case DeviceSelection::Outcome::Pending:
+        // An open window must not go on talking to an instrument that is no longer the selected one:
+        // a pending selection has no handle yet.
         SyncDeviceBox();
         DisableControls();
-        HandToWindows(InvalidHandle);
-        SelectDeviceItem(outcome.index);
+        HandToWindows();
+        SelectDeviceItem(0);
         break;
     }
     Timer1->start();
@@ -282,27 +283,26 @@ void TmainForm1::Timer1Timer()
 void TmainForm1::ComboBoxDevicesChange()
 {
     const int k = ComboBoxDevices->currentIndex();
-    if (k < 0 || k >= int(devices.Table().size()) ||
-        ComboBoxDevices->currentText() != ComboBoxDevices->itemText(k))
+    if (k < 0 || k >= devices.Count() || ComboBoxDevices->currentText() != ComboBoxDevices->itemText(k))
         return; // text typed into the box chooses nothing
-    const FoundDevice& entry = devices.Table()[std::size_t(k)];
+    const FoundDevice& entry = devices.Entry(k);
     AddLogMessage(QStringLiteral("Выбрано устройство ZEF серии ") + QString::number(entry.series) +
                   QStringLiteral(" номер ") + entry.number);
-    devices.Choose(k);
+    devices.Select(k);
     // The buttons come back once the next scan has found the new choice and handed it out.
     DisableControls();
 }
 
 void TmainForm1::SpeedButton1RegistratorClick()
 {
-    Form2Registrator->SetDevice(devices.hDevice);
-    Form2Registrator->series = devices.selSeries;
+    Form2Registrator->SetDevice(devices);
+    Form2Registrator->series = devices.SelectedSeries();
     ShowModal(Form2Registrator);
 }
 
 void TmainForm1::SpeedButton2WiFiClick()
 {
-    Form4WiFi->SetDevice(devices.hDevice);
+    Form4WiFi->SetDevice(devices);
     ShowModal(Form4WiFi);
 }
 
@@ -313,30 +313,30 @@ void TmainForm1::SpeedButton3LoraClick()
 
 void TmainForm1::SpeedButton4TimeClick()
 {
-    Form6Time->SetDevice(devices.hDevice);
+    Form6Time->SetDevice(devices);
     ShowModal(Form6Time);
 }
 
 void TmainForm1::SpeedButton5LevelsClick()
 {
-    Form7Levels->SetDevice(devices.hDevice);
+    Form7Levels->SetDevice(devices);
     ShowModal(Form7Levels);
 }
 
 void TmainForm1::SpeedButton6MemoryClick()
 {
-    Form8Memory->SetDevice(devices.hDevice);
+    Form8Memory->SetDevice(devices);
     ShowModal(Form8Memory);
 }
 
 void TmainForm1::SpeedButtonLANClick()
 {
-    Form9LAN->SetDevice(devices.hDevice);
+    Form9LAN->SetDevice(devices);
     ShowModal(Form9LAN);
 }
 
 void TmainForm1::SpeedButton485Click()
 {
-    Form5RS485->SetDevice(devices.hDevice);
+    Form5RS485->SetDevice(devices);
     ShowModal(Form5RS485);
 }

@@ -2,7 +2,7 @@
 // The configurator's main window: binds the HID library, scans for the family's instruments once a
 // second, keeps the selected one across scans, and opens the settings windows that fit its series,
 // handing each the instrument's handle.
-#include "configurator/DeviceRegistry.h"
+#include "protocol/DeviceSelection.h"
 #include "protocol/HidReport.h"
 #include <QMainWindow>
 #include <QStringList>
@@ -37,12 +37,13 @@ public:
     QListWidget* ListBox1 = nullptr;
     QTimer* Timer1 = nullptr;
 
-    // The table of the latest scan and the selection: hDevice, selSeries, selNumber.
-    DeviceRegistry devices;
+    // The table of the latest scan and the selection (hDevice, selSeries, selNumber), with the handles
+    // that the table and the settings windows hold.
+    DeviceSelection devices;
     std::uint16_t msgCount = 0;
     sHidReport hidReport{}; // discovery's own buffer
     // What the latest scan found, and how many scans have run.
-    DeviceRegistry::Outcome lastScan;
+    DeviceSelection::Outcome lastScan = DeviceSelection::Outcome::NoInstrument;
     int scanCount = 0;
 
     void Timer1Timer();
@@ -68,9 +69,9 @@ private:
     void LogScanNotes(bool setUnavailable, const QStringList& notes);
     void SyncDeviceBox();
     void SelectDeviceItem(int k);
-    void SelectionFound(int k);
-    // The windows that follow the selection at every scan get this handle.
-    void HandToWindows(DeviceHandle handle);
+    void SelectionFound();
+    // The windows that follow the selection at every scan get its handle, or none while it is pending.
+    void HandToWindows();
     void AdjustLogIntervals();
 
     bool setWasUnavailable = false;

@@ -46,6 +46,13 @@ void TForm8Memory::EndErase()
     PanelLoad->hide();
     EnableControls();
     eraseTicks = 0;
+    if (isHidden())
+        LetGoOfDevice();
+}
+
+bool TForm8Memory::WorksWhileClosed() const
+{
+    return TimerLoad->isActive();
 }
 
 void TForm8Memory::TimerLoadTimer()

@@ -23,6 +23,10 @@ public:
     void EnableControls() override;
     void DisableControls() override;
 
+protected:
+    // Closing does not stop an erase, and its command may still be to come.
+    bool WorksWhileClosed() const override;
+
 private:
     void EndErase();
 };

@@ -68,7 +68,7 @@ StepResult Scan()
     // A scan after this step began must confirm the selection: a choice in the device box is not one yet.
     const int before = mainForm1->scanCount;
     auto selected = [before] {
-        return mainForm1->scanCount > before && mainForm1->lastScan.state == DeviceRegistry::State::Found;
+        return mainForm1->scanCount > before && mainForm1->lastScan == DeviceSelection::Outcome::Found;
     };
     RunEventLoopFor(ScanWaitMs, selected);
     if (!selected())

@@ -3,6 +3,9 @@
 #include "simulator/SimulatedHid.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -105,5 +108,64 @@ TEST_F(DeviceSelectionTest, SlowSelectedInstrumentStaysSelected)
     EXPECT_EQ(Scan(), DeviceSelection::Outcome::Found);
     EXPECT_EQ(sim.bus.OpenHandleCount(), 1);
 }
+
+// Settings windows of the configurator holding the handle they were handed while scans go on.
+struct HeldAcrossScans
+{
+    const char* name;
+    int windows; // holders of the one handle, as the six windows that follow the selection
+    bool unplug; // the scans that follow drop the instrument
+    int scans;
+};
+
+void PrintTo(const HeldAcrossScans& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class HeldHandleTest : public DeviceSelectionTest, public ::testing::WithParamInterface<HeldAcrossScans>
+{
+};
+
+TEST_P(HeldHandleTest, StaysOpenUntilTheLastHolderLetsGoAndClosesOnce)
+{
+    const HeldAcrossScans& row = GetParam();
+    sim.bus.AddInstrument(L"1A0001", 1111, 1);
+    Scan();
+    Scan();
+    const DeviceHandle held = devices.SelectedHandle();
+    std::vector<int> windows(std::size_t(row.windows));
+    for (const int& window : windows)
+        devices.Hold(&window, held);
+    if (row.unplug)
+        sim.bus.Unplug(0);
+    for (int i = 0; i < row.scans; ++i)
+        Scan();
+    EXPECT_TRUE(HidLink::Instance().IsOpen(held));
+    EXPECT_EQ(sim.bus.OpenHandleCount(), devices.Count() + 1) << "the table's and the windows' one";
+
+    for (std::size_t k = 0; k + 1 < windows.size(); ++k)
+        devices.Hold(&windows[k], InvalidHandle);
+    EXPECT_TRUE(HidLink::Instance().IsOpen(held)) << "one window still holds it";
+    devices.Hold(&windows.back(), InvalidHandle);
+    EXPECT_FALSE(HidLink::Instance().IsOpen(held));
+    EXPECT_EQ(sim.bus.OpenHandleCount(), devices.Count());
+
+    // At the end the windows hold the table's handle: closed once all the same.
+    for (const int& window : windows)
+        devices.Hold(&window, devices.SelectedHandle());
+    devices.CloseAll();
+    EXPECT_EQ(sim.bus.OpenHandleCount(), 0);
+    EXPECT_EQ(sim.bus.closes, sim.bus.opens);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, HeldHandleTest,
+                         ::testing::Values(HeldAcrossScans{"OneWindowInstrumentUnplugged", 1, true, 1},
+                                           HeldAcrossScans{"TwoWindowsInstrumentUnplugged", 2, true, 3},
+                                           HeldAcrossScans{"SixWindowsShareTheSelectedHandle", 6, false, 1},
+                                           HeldAcrossScans{"OneWindowOverAHundredScans", 1, false, 100}),
+                         [](const ::testing::TestParamInfo<HeldAcrossScans>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace

@@ -168,7 +168,7 @@ private slots:
         QCOMPARE(EnabledButtons(), QStringList{QStringLiteral("SpeedButton2WiFi")} + fourButtons);
         QCOMPARE(Form2Registrator->ComboBoxLogInterval->count(), 10);
         QCOMPARE(Form2Registrator->ComboBoxLogInterval->currentText(), QStringLiteral("10 секунд"));
-        QCOMPARE(DeviceHandle(Form7Levels->hDevice), mainForm1->devices.Table()[1].handle);
+        QCOMPARE(Form7Levels->hDevice, mainForm1->devices.Entry(1).handle);
     }
 
     void typedTextChoosesNothing()
@@ -180,7 +180,7 @@ private slots:
         forms.Scan(2);
         mainForm1->ComboBoxDevices->setEditText(QStringLiteral("Серия 25"));
         mainForm1->ComboBoxDevicesChange();
-        QCOMPARE(mainForm1->devices.selNumber, QStringLiteral("1234"));
+        QCOMPARE(mainForm1->devices.SelectedNumber(), QStringLiteral("1234"));
         QCOMPARE(mainForm1->ListBox1->count(), 0);
     }
 
@@ -199,7 +199,7 @@ private slots:
         forms.Scan();
         QCOMPARE(Items(mainForm1->ComboBoxDevices), QStringList{QStringLiteral("Серия 26 номер 1234")});
         QCOMPARE(EnabledButtons(), QStringList());
-        QCOMPARE(DeviceHandle(Form6Time->hDevice), InvalidHandle);
+        QCOMPARE(Form6Time->hDevice, InvalidHandle);
         forms.Scan();
         QCOMPARE(EnabledButtons(), QStringList{QStringLiteral("SpeedButton2WiFi")} + fourButtons);
 
@@ -231,7 +231,7 @@ private slots:
         // A choice by position picks the instrument its text names.
         Choose(1);
         forms.Scan();
-        QCOMPARE(mainForm1->devices.selSeries, std::uint16_t(30));
+        QCOMPARE(mainForm1->devices.SelectedSeries(), std::uint16_t(30));
         QCOMPARE(EnabledButtons(), QStringList{QStringLiteral("SpeedButton485")} + fourButtons);
     }
 
@@ -267,21 +267,28 @@ private slots:
         forms.Create();
         forms.Scan(2);
         mainForm1->SpeedButton6MemoryClick();
-        Form8Memory->close();
+        const DeviceHandle handed = Form8Memory->hDevice;
+        Form8Memory->close(); // a closed window lets go of its handle
+        QCOMPARE(Form8Memory->hDevice, InvalidHandle);
         mainForm1->SpeedButton5LevelsClick();
         forms.Scan(50);
-        // The table's two, and the memory window's from its button press.
-        QCOMPARE(forms.sim->bus.OpenHandleCount(), 3);
-        const DeviceHandle erasing = Form8Memory->hDevice;
-        QVERIFY(HidLink::Instance().IsOpen(erasing));
+        QVERIFY(!HidLink::Instance().IsOpen(handed));
+        // The table's two; the open levels window holds the selected one of them.
+        QCOMPARE(forms.sim->bus.OpenHandleCount(), 2);
+        QCOMPARE(Form7Levels->hDevice, mainForm1->devices.SelectedHandle());
 
         forms.sim->bus.Unplug(0);
         forms.sim->bus.Unplug(1);
         forms.Scan(3);
-        QCOMPARE(forms.sim->bus.OpenHandleCount(), 1);
-        QCOMPARE(DeviceHandle(Form7Levels->hDevice), InvalidHandle);
-        mainForm1->SpeedButton6MemoryClick();
         QCOMPARE(forms.sim->bus.OpenHandleCount(), 0);
+        QCOMPARE(Form7Levels->hDevice, InvalidHandle);
+
+        forms.sim->bus.interfaces[0].present = true;
+        forms.Scan(2);
+        mainForm1->SpeedButton6MemoryClick();
+        DestroyConfiguratorForms(); // the program's end, with windows holding the table's handle
+        QCOMPARE(forms.sim->bus.OpenHandleCount(), 0);
+        QCOMPARE(forms.sim->bus.closes, forms.sim->bus.opens);
     }
 
     void noHidLibrary_data()

@@ -109,6 +109,28 @@ private slots:
             Form8Memory->TimerLoadTimer();
         QCOMPARE(window.Lines(), QStringList{success});
     }
+
+    void closedAtOnceTheEraseKeepsItsHandleUntilItEnds()
+    {
+        MemoryOnInstrument window;
+        const DeviceHandle handed = Form8Memory->hDevice;
+        Form8Memory->ButtonLogMemEraseClick();
+        Form8Memory->close();
+        window.forms.Scan(3); // every scan opens the instrument anew
+        QVERIFY(HidLink::Instance().IsOpen(handed));
+        QCOMPARE(window.forms.sim->bus.OpenHandleCount(), 2);
+
+        Form8Memory->TimerLoadTimer();
+        Form8Memory->TimerLoadTimer();
+        // The scans' reads went to their own handles, the erase to the one handed over.
+        QCOMPARE(window.Sent().count(QStringLiteral("9")), 1);
+        QCOMPARE(window.Instrument().log.size(), std::size_t(0));
+        for (int tick = 3; tick <= 29; ++tick)
+            Form8Memory->TimerLoadTimer();
+        QCOMPARE(window.Lines(), QStringList{success});
+        QVERIFY(!HidLink::Instance().IsOpen(handed));
+        QCOMPARE(window.forms.sim->bus.OpenHandleCount(), 1);
+    }
 };
 
 QTEST_MAIN(TestConfiguratorMemory)
