@@ -85,12 +85,20 @@ QLineEdit* TNetworkForm::AddNetRow(QLabel*& label, const char* labelName, const 
     NetGrid()->addWidget(label, netRows, 0);
     NetGrid()->addWidget(edit, netRows, 1);
     ++netRows;
+    FollowInTabOrder(edit);
     return edit;
 }
 
 void TNetworkForm::AddNetWide(QWidget* control)
 {
     NetGrid()->addWidget(control, netRows++, 0, 1, 2);
+    FollowInTabOrder(control);
+}
+
+void TNetworkForm::FollowInTabOrder(QWidget* control)
+{
+    QWidget::setTabOrder(lastNetControl ? lastNetControl : ComboBoxWiFiInterval, control);
+    lastNetControl = control;
 }
 
 void TNetworkForm::AddAddressRows()

@@ -69,6 +69,10 @@ protected:
     void SetControlsEnabled(bool enabled);
 
 private:
+    // The group's rows come after the buttons are made; Tab still reaches them in the order shown.
+    void FollowInTabOrder(QWidget* control);
+
     const NetworkKind kind;
     int netRows = 0;
+    QWidget* lastNetControl = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "configurator/SettingsFrame.h"
 
 #include "configurator/MessageList.h"
+#include "configurator/WindowKeys.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/FormatSettings.h"
@@ -29,6 +30,7 @@ TSettingsForm::TSettingsForm(QWidget* parent, const char* objectName, const QStr
     body = new QVBoxLayout;
     layout->addLayout(body);
     GroupBox1 = CreateMessageFrame(this, messagesCaption, ListBox1);
+    KeepKeysToTheLayout(this, ListBox1);
     layout->addWidget(GroupBox1);
 }
 

@@ -76,6 +76,8 @@ TFormFilter::TFormFilter(QWidget* parent) : QWidget(parent, Qt::Tool)
     PageControlFilter->tabBar()->hide();
     PageControlFilter->setCurrentWidget(TabSheetGraph);
     PageControlFilter->setDocumentMode(true);
+    // Its focus would go to the hidden tab bar, where the keyboard is lost.
+    PageControlFilter->setFocusPolicy(Qt::NoFocus);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(PageControlFilter);

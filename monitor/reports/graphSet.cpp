@@ -11,8 +11,8 @@
 #include "platform/StringGrid.h"
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QElapsedTimer>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -103,6 +103,21 @@ TFormGraphSet::TFormGraphSet(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::W
     ButtonClose = new QPushButton(QStringLiteral("Закрыть"), this);
     grid->addWidget(ButtonClose, 3, 0, 1, 5);
     connect(ButtonClose, &QPushButton::clicked, this, &TFormGraphSet::ButtonCloseClick);
+
+    // The controls were made group by group of settings, not in the order the window shows them: Tab
+    // goes row by row through the general group, then through the quantities and the two axes.
+    QWidget* const tabOrder[] = {CheckBoxSAuto,    CheckBoxSInG,   RadioButtonPkPa,   RadioButtonPmm,
+                                 CheckBoxLeg,      ComboBoxLeg,    CheckBoxNInG,      EditNameGraph,
+                                 Button2,          TrackBar1,      TrackBar11,        CheckBoxTLMin,
+                                 CheckBoxTLMax,    TrackBar6,      TrackBar16,        CheckBoxRHLMin,
+                                 CheckBoxRHLMax,   TrackBar21,     TrackBar22,        TrackBar23,
+                                 TrackBar24,       TrackBar25,     TrackBar26,        EditOL,
+                                 ButtonOLFont,     TrackBarStMax,  TrackBarStMin,     CheckBoxGridL,
+                                 TrackBarDensityL, CheckBoxGridLM, TrackBarDensityLM, EditOR,
+                                 ButtonORFont,     TrackBarSRHMax, TrackBarSRHMin,    CheckBoxGridR,
+                                 TrackBarDensityR, CheckBoxGridRM, TrackBarDensityRM, ButtonClose};
+    for (std::size_t i = 1; i < std::size(tabOrder); ++i)
+        QWidget::setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
     const std::pair<ColorPanel*, int sGraphSet::*> colors[] = {
         {Panel1, &sGraphSet::cList},   {Panel2, &sGraphSet::cFon},    {Panel5, &sGraphSet::ct1},

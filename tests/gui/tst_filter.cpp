@@ -1,5 +1,6 @@
 // The interval filter: reading moments back from the tables, the window's interval, its quick
 // buttons against a fixed clock, "Сбросить", and the table page that is built but never shown.
+#include "../fixtures/TabStops.h"
 #include "GuiTestSupport.h"
 #include "monitor/core/CellNumbers.h"
 #include "monitor/reports/IntervalFilter.h"
@@ -77,6 +78,7 @@ private slots:
     void tablePage();
     void valueLimitsRoundToTenthsHalvesToEven_data();
     void valueLimitsRoundToTenthsHalvesToEven();
+    void tabStartsAtTheStartPickers();
 };
 
 void TestFilter::momentsReadBackWhatTheFormatsWrite_data()
@@ -334,3 +336,39 @@ void TestFilter::valueLimitsRoundToTenthsHalvesToEven()
 
 QTEST_MAIN(TestFilter)
 #include "tst_filter.moc"
+
+// The page control has no visible tabs, so it must not take the focus itself.
+void TestFilter::tabStartsAtTheStartPickers()
+{
+    MonitorForms forms;
+    LoadMinutes(forms, 3);
+    TFormFilter* f = FormFilter;
+    const QList<QPair<QWidget*, QString>> order{{f->DateTimePickerDFStart, "DateTimePickerDFStart"},
+                                                {f->DateTimePickerTFStart, "DateTimePickerTFStart"},
+                                                {f->DateTimePickerDFStop, "DateTimePickerDFStop"},
+                                                {f->DateTimePickerTFStop, "DateTimePickerTFStop"},
+                                                {f->ButtonFiltrG1h, "ButtonFiltrG1h"},
+                                                {f->ButtonFiltrG12h, "ButtonFiltrG12h"},
+                                                {f->ButtonFiltrG1d, "ButtonFiltrG1d"},
+                                                {f->ButtonFiltrG7d, "ButtonFiltrG7d"},
+                                                {f->Button1, "Button1"},
+                                                {f->Button2, "Button2"},
+                                                {f->Button3, "Button3"},
+                                                {f->Button4, "Button4"},
+                                                {f->ButtonFiltr, "ButtonFiltr"},
+                                                {f->ButtonFilterClear, "ButtonFilterClear"}};
+    QList<QWidget*> controls;
+    QStringList expected;
+    for (const auto& [control, name] : order) {
+        controls.append(control);
+        expected.append(name);
+    }
+    FormMain->N10Click();
+    QStringList visited;
+    for (QWidget* stop : TabStops(f, controls)) {
+        const qsizetype at = controls.indexOf(stop);
+        visited.append(at >= 0 ? expected[at] : stop ? QString(stop->metaObject()->className()) : "(none)");
+    }
+    FormMain->N10Click();
+    QCOMPARE(visited, expected);
+}

@@ -1,5 +1,6 @@
 // The chart appearance window: creation from the settings, the immediate effects, the closing
 // steps (close versus hide), and the pressure unit of both tables.
+#include "../fixtures/TabStops.h"
 #include "GuiTestSupport.h"
 #include "monitor/core/MainTexts.h"
 #include "monitor/reports/ColorPanel.h"
@@ -79,6 +80,7 @@ private slots:
     void rightAxisTitle_data();
     void rightAxisTitle();
     void colourSettingRoundTrip();
+    void tabFollowsTheLayout();
 };
 
 void TestGraphSet::closingUnchangedKeepsEverySetting_data()
@@ -413,3 +415,64 @@ void TestGraphSet::colourSettingRoundTrip()
 
 QTEST_MAIN(TestGraphSet)
 #include "tst_graphSet.moc"
+
+// Row by row through " Общее ", then group by group, then the two axes and "Закрыть"; every control
+// that can take the focus is enabled here.
+void TestGraphSet::tabFollowsTheLayout()
+{
+    MonitorForms forms("[GraphSet]\nAuto=0\nNInG=1\nlVis=1\nGridL=1\nGridLM=1\nGridR=1\nGridRM=1\n");
+    TFormGraphSet* f = FormGraphSet;
+    const QList<QPair<QWidget*, QString>> order{{f->CheckBoxSAuto, "CheckBoxSAuto"},
+                                                {f->CheckBoxSInG, "CheckBoxSInG"},
+                                                {f->RadioButtonPkPa, "RadioButtonPkPa"},
+                                                {f->CheckBoxLeg, "CheckBoxLeg"},
+                                                {f->ComboBoxLeg, "ComboBoxLeg"},
+                                                {f->CheckBoxNInG, "CheckBoxNInG"},
+                                                {f->EditNameGraph, "EditNameGraph"},
+                                                {f->Button2, "Button2"},
+                                                {f->TrackBar1, "TrackBar1"},
+                                                {f->TrackBar11, "TrackBar11"},
+                                                {f->CheckBoxTLMin, "CheckBoxTLMin"},
+                                                {f->CheckBoxTLMax, "CheckBoxTLMax"},
+                                                {f->TrackBar6, "TrackBar6"},
+                                                {f->TrackBar16, "TrackBar16"},
+                                                {f->CheckBoxRHLMin, "CheckBoxRHLMin"},
+                                                {f->CheckBoxRHLMax, "CheckBoxRHLMax"},
+                                                {f->TrackBar21, "TrackBar21"},
+                                                {f->TrackBar22, "TrackBar22"},
+                                                {f->TrackBar23, "TrackBar23"},
+                                                {f->TrackBar24, "TrackBar24"},
+                                                {f->TrackBar25, "TrackBar25"},
+                                                {f->TrackBar26, "TrackBar26"},
+                                                {f->EditOL, "EditOL"},
+                                                {f->ButtonOLFont, "ButtonOLFont"},
+                                                {f->TrackBarStMax, "TrackBarStMax"},
+                                                {f->TrackBarStMin, "TrackBarStMin"},
+                                                {f->CheckBoxGridL, "CheckBoxGridL"},
+                                                {f->TrackBarDensityL, "TrackBarDensityL"},
+                                                {f->CheckBoxGridLM, "CheckBoxGridLM"},
+                                                {f->TrackBarDensityLM, "TrackBarDensityLM"},
+                                                {f->EditOR, "EditOR"},
+                                                {f->ButtonORFont, "ButtonORFont"},
+                                                {f->TrackBarSRHMax, "TrackBarSRHMax"},
+                                                {f->TrackBarSRHMin, "TrackBarSRHMin"},
+                                                {f->CheckBoxGridR, "CheckBoxGridR"},
+                                                {f->TrackBarDensityR, "TrackBarDensityR"},
+                                                {f->CheckBoxGridRM, "CheckBoxGridRM"},
+                                                {f->TrackBarDensityRM, "TrackBarDensityRM"},
+                                                {f->ButtonClose, "ButtonClose"}};
+    QList<QWidget*> controls;
+    QStringList expected;
+    for (const auto& [control, name] : order) {
+        controls.append(control);
+        expected.append(name);
+    }
+    FormMain->N12Click();
+    QStringList visited;
+    for (QWidget* stop : TabStops(f, controls)) {
+        const qsizetype at = controls.indexOf(stop);
+        visited.append(at >= 0 ? expected[at] : stop ? QString(stop->metaObject()->className()) : "(none)");
+    }
+    FormMain->N12Click();
+    QCOMPARE(visited, expected);
+}

@@ -1,7 +1,10 @@
 // Every control of the logger, RS-485, Wi-Fi and LAN windows has its own name, so the driver and the
-// tests reach it.
+// tests reach it; the Tab key walks every settings window's controls in the order they are laid out,
+// and Enter in a field presses none of its buttons.
+#include "../../fixtures/TabStops.h"
 #include "ConfiguratorForms.h"
 #include "ControlFinder.h"
+#include <QPushButton>
 
 using namespace ConfiguratorTest;
 
@@ -62,6 +65,102 @@ private slots:
             QVERIFY2(ControlFinder::Find(form, name), qPrintable(name));
             QCOMPARE(form->findChildren<QWidget*>(name).size(), 1);
         }
+    }
+
+    // The message list comes last: a window opens on its first field, not on its log.
+    void tabFollowsTheLayout_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QStringList>("order");
+        const QStringList buttons{"ButtonWiFiDefault", "ButtonWiFiReadAll", "ButtonWiFiWriteAll", "ListBox1"};
+        const QStringList addresses{"EditIPAddr", "EditMask", "EditGateway", "EditServer", "EditPort"};
+        QTest::addRow("logger") << "Form2Registrator"
+                                << QStringList{"ComboBoxLogInterval",
+                                               "CheckBoxTemperatureLog",
+                                               "CheckBoxHumidityLog",
+                                               "CheckBoxLogConf",
+                                               "ButtonLogReadAll",
+                                               "ButtonLogWriteAll",
+                                               "ListBox1"};
+        QTest::addRow("RS-485") << "Form5RS485"
+                                << QStringList{"EditNetAddress",  "ComboBoxBaudrate", "ComboBoxParity",
+                                               "EditDeviceName2", "ButtonRead",       "ButtonWrite",
+                                               "ListBox1"};
+        QTest::addRow("clock") << "Form6Time"
+                               << QStringList{"TimePickerRTC", "DatePickerRTC", "ButtonReadDClock",
+                                              "ButtonTimeWrite", "ListBox1"};
+        QTest::addRow("alarm levels")
+            << "Form7Levels"
+            << QStringList{"CheckBoxTLimU",  "CheckBoxTLimD",    "CheckBoxRHLimU",    "CheckBoxRHLimD",
+                           "ButtonDefaults", "ButtonLimitsRead", "ButtonLimitsWrite", "ListBox1"};
+        QTest::addRow("memory erase") << "Form8Memory" << QStringList{"ButtonLogMemErase", "ListBox1"};
+        QTest::addRow("Wi-Fi") << "Form4WiFi"
+                               << QStringList{"EditDeviceName", "ComboBoxWiFiInterval", "EditNetName",
+                                              "EditPassw"} +
+                                      addresses + buttons;
+        QTest::addRow("LAN") << "Form9LAN"
+                             << QStringList{"EditDeviceName", "ComboBoxWiFiInterval", "RadioButtonIPAuto"} +
+                                    buttons;
+    }
+
+    void tabFollowsTheLayout()
+    {
+        QFETCH(QString, window);
+        QFETCH(QStringList, order);
+        ConfiguratorForms forms;
+        forms.Create();
+        auto* form = mainForm1->findChild<QWidget*>(window);
+        QVERIFY(form);
+        QList<QWidget*> expected;
+        for (const QString& name : order)
+            expected.append(ControlFinder::Find(form, name));
+        QStringList visited;
+        for (QWidget* stop : TabStops(form, expected))
+            visited.append(stop ? stop->objectName() : QStringLiteral("(none)"));
+        form->hide();
+        QCOMPARE(visited, order);
+    }
+
+    // A dialog would press its first button: the defaults, a read, or the erase.
+    void enterInAFieldPressesNoButton_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("field");
+        QTest::addRow("logger") << "Form2Registrator"
+                                << "CheckBoxTemperatureLog";
+        QTest::addRow("RS-485") << "Form5RS485"
+                                << "EditNetAddress";
+        QTest::addRow("clock") << "Form6Time"
+                               << "DatePickerRTC";
+        QTest::addRow("alarm levels") << "Form7Levels"
+                                      << "CheckBoxTLimU";
+        QTest::addRow("memory erase") << "Form8Memory"
+                                      << "ListBox1";
+        QTest::addRow("Wi-Fi") << "Form4WiFi"
+                               << "EditPort";
+        QTest::addRow("LAN") << "Form9LAN"
+                             << "EditDeviceName";
+    }
+
+    void enterInAFieldPressesNoButton()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, field);
+        ConfiguratorForms forms;
+        forms.Create();
+        auto* form = mainForm1->findChild<QWidget*>(window);
+        QVERIFY(form);
+        int pressed = 0;
+        for (QPushButton* button : form->findChildren<QPushButton*>())
+            connect(button, &QPushButton::clicked, this, [&pressed] { ++pressed; });
+        form->show();
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        QWidget* control = ControlFinder::Find(form, field);
+        control->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter);
+        form->hide();
+        QCOMPARE(pressed, 0);
     }
 };
 
