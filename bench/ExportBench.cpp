@@ -3,6 +3,7 @@
 #include "monitor/reports/statistic.h"
 #include "platform/Dialogs.h"
 #include <QAction>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <cstdio>
@@ -24,6 +25,16 @@ double CpuMs()
     getrusage(RUSAGE_SELF, &usage);
     return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
            (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
+// A scan that has just found an instrument disables the menu's commands until its next pass, about
+// a second later; a user waits for them, and so does the bench (5 s at most, outside the timing).
+void WaitUntilEnabled(QAction* command)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!command->isEnabled() && waited.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
 }
 
 bool Timed(const char* what, const QString& path, const std::function<void()>& command)
@@ -62,6 +73,7 @@ bool RunExportOptions(const QStringList& args)
                 continue;
             }
             const QString chosen = path.left(path.size() - QFileInfo(path).suffix().size() - 1);
+            WaitUntilEnabled(FormMain->N8);
             ok &= Timed("save", path, [&] {
                 Dialogs::SetNextFilterIndex(filter);
                 Dialogs::SetNextFileName(chosen);
@@ -75,9 +87,11 @@ bool RunExportOptions(const QStringList& args)
             });
         } else if (option == "--print-pdf" || option == "--print-statistics-pdf") {
             const bool statistics = option == "--print-statistics-pdf";
+            QAction* command = statistics ? FormMain->N15 : FormMain->N7;
+            WaitUntilEnabled(command);
             ok &= Timed(statistics ? "print chart + statistics" : "print chart", path, [&] {
                 Dialogs::SetNextPrintFile(path);
-                (statistics ? FormMain->N15 : FormMain->N7)->trigger();
+                command->trigger();
             });
         }
     }
