@@ -357,18 +357,11 @@ void TestFilter::tabStartsAtTheStartPickers()
                                                 {f->Button4, "Button4"},
                                                 {f->ButtonFiltr, "ButtonFiltr"},
                                                 {f->ButtonFilterClear, "ButtonFilterClear"}};
-    QList<QWidget*> controls;
     QStringList expected;
-    for (const auto& [control, name] : order) {
-        controls.append(control);
+    for (const auto& [control, name] : order)
         expected.append(name);
-    }
     FormMain->N10Click();
-    QStringList visited;
-    for (QWidget* stop : TabStops(f, controls)) {
-        const qsizetype at = controls.indexOf(stop);
-        visited.append(at >= 0 ? expected[at] : stop ? QString(stop->metaObject()->className()) : "(none)");
-    }
+    const QStringList visited = TabStopNames(f, order);
     FormMain->N10Click();
     QCOMPARE(visited, expected);
 }

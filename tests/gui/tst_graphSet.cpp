@@ -461,18 +461,11 @@ void TestGraphSet::tabFollowsTheLayout()
                                                 {f->CheckBoxGridRM, "CheckBoxGridRM"},
                                                 {f->TrackBarDensityRM, "TrackBarDensityRM"},
                                                 {f->ButtonClose, "ButtonClose"}};
-    QList<QWidget*> controls;
     QStringList expected;
-    for (const auto& [control, name] : order) {
-        controls.append(control);
+    for (const auto& [control, name] : order)
         expected.append(name);
-    }
     FormMain->N12Click();
-    QStringList visited;
-    for (QWidget* stop : TabStops(f, controls)) {
-        const qsizetype at = controls.indexOf(stop);
-        visited.append(at >= 0 ? expected[at] : stop ? QString(stop->metaObject()->className()) : "(none)");
-    }
+    const QStringList visited = TabStopNames(f, order);
     FormMain->N12Click();
     QCOMPARE(visited, expected);
 }

@@ -111,12 +111,10 @@ private slots:
         forms.Create();
         auto* form = mainForm1->findChild<QWidget*>(window);
         QVERIFY(form);
-        QList<QWidget*> expected;
+        QList<QPair<QWidget*, QString>> named;
         for (const QString& name : order)
-            expected.append(ControlFinder::Find(form, name));
-        QStringList visited;
-        for (QWidget* stop : TabStops(form, expected))
-            visited.append(stop ? stop->objectName() : QStringLiteral("(none)"));
+            named.append({ControlFinder::Find(form, name), name});
+        const QStringList visited = TabStopNames(form, named);
         form->hide();
         QCOMPARE(visited, order);
     }
