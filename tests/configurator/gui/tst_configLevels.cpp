@@ -16,9 +16,7 @@ class LevelsOnInstrument
 public:
     LevelsOnInstrument()
     {
-        forms.AddDevices(ConfiguratorForms::Instrument(Series26, 1234));
-        forms.Create();
-        forms.Scan(2);
+        forms.Start(ConfiguratorForms::Instrument(Series26, 1234));
         mainForm1->SpeedButton5Levels->click();
         requestsBefore = forms.Requests(0).size();
     }

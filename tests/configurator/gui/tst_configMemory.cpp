@@ -12,9 +12,7 @@ class MemoryOnInstrument
 public:
     MemoryOnInstrument()
     {
-        forms.AddDevices(ConfiguratorForms::Instrument(Series26, 1234) + QStringLiteral("logRecords = 30\n"));
-        forms.Create();
-        forms.Scan(2);
+        forms.Start(ConfiguratorForms::Instrument(Series26, 1234) + QStringLiteral("logRecords = 30\n"));
         mainForm1->SpeedButton6Memory->click();
         requestsBefore = forms.Requests(0).size();
     }
