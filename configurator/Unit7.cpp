@@ -1,5 +1,6 @@
 #include "configurator/Unit7.h"
 
+#include "configurator/Named.h"
 #include "platform/Application.h"
 #include "platform/FormatSettings.h"
 #include <QCheckBox>
@@ -19,12 +20,6 @@ QStringList HoldItems()
 {
     return {QStringLiteral("0 секунд"), QStringLiteral("10 секунд"), QStringLiteral("30 секунд"),
             QStringLiteral("1 минута")};
-}
-
-template <typename T> T* Named(T* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
 }
 } // namespace
 
@@ -83,8 +78,7 @@ void TForm7Levels::AddLevelRow(QGroupBox* frame, int row, const QString& suffix,
                                QCheckBox*& box, QLineEdit*& edit, QLabel*& label, QComboBox*& hold)
 {
     auto named = [&](QWidget* widget, const char* kind) {
-        widget->setObjectName(QString::fromLatin1(kind) + suffix);
-        return widget;
+        return Named(widget, QString::fromLatin1(kind) + suffix);
     };
     box = new QCheckBox(caption, frame);
     edit = new QLineEdit(frame);
