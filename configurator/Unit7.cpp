@@ -136,28 +136,28 @@ void TForm7Levels::CheckBoxRHLimDClick()
     FollowSwitch(HumiMin);
 }
 
+void TForm7Levels::SetControlsEnabled(bool enabled)
+{
+    GroupBoxTLim->setEnabled(enabled);
+    GroupBoxRHLim->setEnabled(enabled);
+    const auto rows = Rows();
+    for (int level = 0; level < LevelCount; ++level) {
+        rows[std::size_t(level)].box->setEnabled(enabled);
+        // A level comes back only where its switch is on.
+        SetLevelEnabled(LevelIndex(level), enabled && rows[std::size_t(level)].box->isChecked());
+    }
+    ButtonLimitsRead->setEnabled(enabled);
+    ButtonLimitsWrite->setEnabled(enabled);
+}
+
 void TForm7Levels::EnableControls()
 {
-    GroupBoxTLim->setEnabled(true);
-    GroupBoxRHLim->setEnabled(true);
-    for (int level = 0; level < LevelCount; ++level) {
-        Rows()[std::size_t(level)].box->setEnabled(true);
-        FollowSwitch(LevelIndex(level));
-    }
-    ButtonLimitsRead->setEnabled(true);
-    ButtonLimitsWrite->setEnabled(true);
+    SetControlsEnabled(true);
 }
 
 void TForm7Levels::DisableControls()
 {
-    GroupBoxTLim->setEnabled(false);
-    GroupBoxRHLim->setEnabled(false);
-    for (int level = 0; level < LevelCount; ++level) {
-        Rows()[std::size_t(level)].box->setEnabled(false);
-        SetLevelEnabled(LevelIndex(level), false);
-    }
-    ButtonLimitsRead->setEnabled(false);
-    ButtonLimitsWrite->setEnabled(false);
+    SetControlsEnabled(false);
 }
 
 void TForm7Levels::ButtonDefaultsClick()
