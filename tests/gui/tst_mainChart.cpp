@@ -8,6 +8,7 @@
 #include "platform/StringGrid.h"
 #include <QClipboard>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QtTest>
 
 using GuiTest::MonitorForms;
@@ -376,13 +377,16 @@ void TestMainChart::damagedSettingsStillPaint()
     QFETCH(QString, section);
     QFETCH(QString, key);
     QFETCH(QString, saved);
+    QElapsedTimer elapsed;
+    elapsed.start();
     MonitorForms forms(ini);
     FormMain->show();
     ShowRows(forms, 40);
     FormMain->StringGridFiltr->SetRow(3); // an enlarged point too
-    // The damaged values once kept this paint busy for minutes; the test runner's watchdog catches
-    // that, while a bound on the clock here would only measure how busy the machine is.
     const QImage shot = FormMain->Chart->grab().toImage();
+    // A sanity bound, not a speed target: a paint takes a fraction of a second, while the damaged
+    // values took minutes.
+    QVERIFY2(elapsed.elapsed() < 5000, qPrintable(QString::number(elapsed.elapsed())));
     QVERIFY(!shot.isNull());
     QCOMPARE(FormMain->ComboBoxSourceData->currentIndex(), ::ini.startMode);
     QVERIFY(FormMain->ComboBoxInterval->currentIndex() >= 0);
