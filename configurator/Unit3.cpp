@@ -172,26 +172,25 @@ void TForm2Registrator::CheckBoxDateTimeStopClick()
     SetMomentEnabled(StopMoment(), CheckBoxDateTimeStop->isChecked() && !Busy());
 }
 
-void TForm2Registrator::EnableControls()
+void TForm2Registrator::SetControlsEnabled(bool enabled)
 {
     for (QWidget* control : std::initializer_list<QWidget*>{
              LabelInterval, ComboBoxLogInterval, GroupBoxRegDate, CheckBoxTemperatureLog, CheckBoxHumidityLog,
-             CheckBoxAutoStart, CheckBoxDateTimeStop, ButtonLogReadAll, ButtonLogWriteAll, CheckBoxLogConf})
-        control->setEnabled(true);
-    CheckBoxPressureLog->setEnabled(HasPressure(series));
-    CheckBoxAutoStartClick();
-    CheckBoxDateTimeStopClick();
+             CheckBoxLogConf, CheckBoxAutoStart, CheckBoxDateTimeStop, ButtonLogReadAll, ButtonLogWriteAll})
+        control->setEnabled(enabled);
+    CheckBoxPressureLog->setEnabled(enabled && HasPressure(series));
+    SetMomentEnabled(StartMoment(), enabled && CheckBoxAutoStart->isChecked());
+    SetMomentEnabled(StopMoment(), enabled && CheckBoxDateTimeStop->isChecked());
+}
+
+void TForm2Registrator::EnableControls()
+{
+    SetControlsEnabled(true);
 }
 
 void TForm2Registrator::DisableControls()
 {
-    for (QWidget* control : std::initializer_list<QWidget*>{
-             LabelInterval, ComboBoxLogInterval, GroupBoxRegDate, CheckBoxTemperatureLog, CheckBoxHumidityLog,
-             CheckBoxPressureLog, CheckBoxLogConf, CheckBoxAutoStart, CheckBoxDateTimeStop, ButtonLogReadAll,
-             ButtonLogWriteAll})
-        control->setEnabled(false);
-    SetMomentEnabled(StartMoment(), false);
-    SetMomentEnabled(StopMoment(), false);
+    SetControlsEnabled(false);
 }
 
 LoggerFields TForm2Registrator::Fields() const

@@ -72,6 +72,7 @@ private:
     void AddMoment(QGridLayout* grid, int row, const char* suffix, QLabel*& timeLabel, QTimeEdit*& time,
                    QLabel*& dateLabel, QDateEdit*& date);
     static void SetMomentEnabled(const Moment& moment, bool enabled);
+    void SetControlsEnabled(bool enabled);
     static void ShowMoment(const Moment& moment, const QDateTime& at);
     static QDateTime MomentOf(const Moment& moment);
 

@@ -1,6 +1,7 @@
 #include "configurator/Unit6.h"
 
 #include "configurator/ClockReport.h"
+#include "configurator/Named.h"
 #include "platform/Clock.h"
 #include "platform/FormatSettings.h"
 #include <QDateEdit>
@@ -17,23 +18,16 @@
 
 TForm6Time::TForm6Time(QWidget* parent) : TSettingsForm(parent, "Form6Time", QStringLiteral("Время"))
 {
-    GroupBoxRTC = new QGroupBox(QStringLiteral(" Настройки внутренних часов "), this);
-    GroupBoxRTC->setObjectName(QStringLiteral("GroupBoxRTC"));
-    LabelTime = new QLabel(QStringLiteral("Время"), GroupBoxRTC);
-    LabelTime->setObjectName(QStringLiteral("LabelTime"));
-    TimePickerRTC = new QTimeEdit(GroupBoxRTC);
-    TimePickerRTC->setObjectName(QStringLiteral("TimePickerRTC"));
+    GroupBoxRTC = Named(new QGroupBox(QStringLiteral(" Настройки внутренних часов "), this), "GroupBoxRTC");
+    LabelTime = Named(new QLabel(QStringLiteral("Время"), GroupBoxRTC), "LabelTime");
+    TimePickerRTC = Named(new QTimeEdit(GroupBoxRTC), "TimePickerRTC");
     TimePickerRTC->setDisplayFormat(FormatSettings::Current().LongTimeFormat());
-    LabelDate = new QLabel(QStringLiteral("Дата"), GroupBoxRTC);
-    LabelDate->setObjectName(QStringLiteral("LabelDate"));
-    DatePickerRTC = new QDateEdit(GroupBoxRTC);
-    DatePickerRTC->setObjectName(QStringLiteral("DatePickerRTC"));
+    LabelDate = Named(new QLabel(QStringLiteral("Дата"), GroupBoxRTC), "LabelDate");
+    DatePickerRTC = Named(new QDateEdit(GroupBoxRTC), "DatePickerRTC");
     DatePickerRTC->setDisplayFormat(FormatSettings::Current().ShortDateFormat());
     DatePickerRTC->setCalendarPopup(true);
-    ButtonReadDClock = new QPushButton(QStringLiteral("Прочитать"), GroupBoxRTC);
-    ButtonReadDClock->setObjectName(QStringLiteral("ButtonReadDClock"));
-    ButtonTimeWrite = new QPushButton(QStringLiteral("Сохранить"), GroupBoxRTC);
-    ButtonTimeWrite->setObjectName(QStringLiteral("ButtonTimeWrite"));
+    ButtonReadDClock = Named(new QPushButton(QStringLiteral("Прочитать"), GroupBoxRTC), "ButtonReadDClock");
+    ButtonTimeWrite = Named(new QPushButton(QStringLiteral("Сохранить"), GroupBoxRTC), "ButtonTimeWrite");
 
     auto* grid = new QGridLayout(GroupBoxRTC);
     grid->addWidget(LabelTime, 0, 0);

@@ -1,5 +1,6 @@
 #include "configurator/Unit7.h"
 
+#include "configurator/Named.h"
 #include "platform/Application.h"
 #include "platform/FormatSettings.h"
 #include <QCheckBox>
@@ -19,12 +20,6 @@ QStringList HoldItems()
 {
     return {QStringLiteral("0 секунд"), QStringLiteral("10 секунд"), QStringLiteral("30 секунд"),
             QStringLiteral("1 минута")};
-}
-
-template <typename T> T* Named(T* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
 }
 } // namespace
 
@@ -83,8 +78,7 @@ void TForm7Levels::AddLevelRow(QGroupBox* frame, int row, const QString& suffix,
                                QCheckBox*& box, QLineEdit*& edit, QLabel*& label, QComboBox*& hold)
 {
     auto named = [&](QWidget* widget, const char* kind) {
-        widget->setObjectName(QString::fromLatin1(kind) + suffix);
-        return widget;
+        return Named(widget, QString::fromLatin1(kind) + suffix);
     };
     box = new QCheckBox(caption, frame);
     edit = new QLineEdit(frame);
@@ -142,28 +136,28 @@ void TForm7Levels::CheckBoxRHLimDClick()
     FollowSwitch(HumiMin);
 }
 
+void TForm7Levels::SetControlsEnabled(bool enabled)
+{
+    GroupBoxTLim->setEnabled(enabled);
+    GroupBoxRHLim->setEnabled(enabled);
+    const auto rows = Rows();
+    for (int level = 0; level < LevelCount; ++level) {
+        rows[std::size_t(level)].box->setEnabled(enabled);
+        // A level comes back only where its switch is on.
+        SetLevelEnabled(LevelIndex(level), enabled && rows[std::size_t(level)].box->isChecked());
+    }
+    ButtonLimitsRead->setEnabled(enabled);
+    ButtonLimitsWrite->setEnabled(enabled);
+}
+
 void TForm7Levels::EnableControls()
 {
-    GroupBoxTLim->setEnabled(true);
-    GroupBoxRHLim->setEnabled(true);
-    for (int level = 0; level < LevelCount; ++level) {
-        Rows()[std::size_t(level)].box->setEnabled(true);
-        FollowSwitch(LevelIndex(level));
-    }
-    ButtonLimitsRead->setEnabled(true);
-    ButtonLimitsWrite->setEnabled(true);
+    SetControlsEnabled(true);
 }
 
 void TForm7Levels::DisableControls()
 {
-    GroupBoxTLim->setEnabled(false);
-    GroupBoxRHLim->setEnabled(false);
-    for (int level = 0; level < LevelCount; ++level) {
-        Rows()[std::size_t(level)].box->setEnabled(false);
-        SetLevelEnabled(LevelIndex(level), false);
-    }
-    ButtonLimitsRead->setEnabled(false);
-    ButtonLimitsWrite->setEnabled(false);
+    SetControlsEnabled(false);
 }
 
 void TForm7Levels::ButtonDefaultsClick()

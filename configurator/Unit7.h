@@ -66,6 +66,7 @@ private:
                      QCheckBox*& box, QLineEdit*& edit, QLabel*& label, QComboBox*& hold);
     void FollowSwitch(LevelIndex level);
     void SetLevelEnabled(LevelIndex level, bool enabled);
+    void SetControlsEnabled(bool enabled);
     bool ReadLevels();
 
     // The hold code each list last read; written back while its list has no item chosen.

@@ -1,6 +1,7 @@
 #include "configurator/Unit8.h"
 
 #include "configurator/EraseSequence.h"
+#include "configurator/Named.h"
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -9,10 +10,8 @@
 TForm8Memory::TForm8Memory(QWidget* parent)
     : TSettingsForm(parent, "Form8Memory", QStringLiteral("Стирание памяти"))
 {
-    ButtonLogMemErase = new QPushButton(QStringLiteral("Стереть память"), this);
-    ButtonLogMemErase->setObjectName(QStringLiteral("ButtonLogMemErase"));
-    PanelLoad = new QLabel(QStringLiteral("Ждите ..."), this);
-    PanelLoad->setObjectName(QStringLiteral("PanelLoad"));
+    ButtonLogMemErase = Named(new QPushButton(QStringLiteral("Стереть память"), this), "ButtonLogMemErase");
+    PanelLoad = Named(new QLabel(QStringLiteral("Ждите ..."), this), "PanelLoad");
     PanelLoad->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     QFont bold = PanelLoad->font();
     bold.setBold(true);

@@ -393,17 +393,14 @@ bool IniFile::Save()
     const QString out = Compose(crlf ? QStringLiteral("\r\n") : QStringLiteral("\n"));
     // One encoding for the whole file: the one most of its lines were written in, unless the
     // Cyrillic code page cannot hold every character now in it.
-    QByteArray bytes;
-    bool inCp1251 = false;
-    if (cp1251Lines > utf8Lines) {
-        bytes = Cp1251::FromUnicode(out);
-        inCp1251 = Cp1251::ToUnicode(bytes) == out;
-    }
-    if (!inCp1251)
+    std::optional<QByteArray> bytes;
+    if (cp1251Lines > utf8Lines)
+        bytes = Cp1251::FromUnicodeExact(out);
+    if (!bytes)
         bytes = (utf8Bom ? QByteArray("\xEF\xBB\xBF") : QByteArray()) + out.toUtf8();
 
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size() || !file.commit()) {
         error = QStringLiteral("Не удалось записать файл %1: %2").arg(path, file.errorString());
         return false;
     }

@@ -259,7 +259,6 @@ void StringGridCells::SetNumberReader(std::shared_ptr<const NumberReader> number
 {
     reader = std::move(numberReader);
     emptyNumber = reader ? ReadNumber({}) : notANumber;
-    const float empty = emptyNumber;
     for (int col = 0; col < ColCount(); ++col) {
         Column& column = columns[static_cast<std::size_t>(col)];
         column.numbers.clear();
@@ -271,7 +270,7 @@ void StringGridCells::SetNumberReader(std::shared_ptr<const NumberReader> number
             chunk = std::make_unique<float[]>(chunkRows);
         for (int row = 0; row < rows; ++row) {
             const std::string_view text = Get(col, row);
-            column.NumberSlot(row) = text.empty() ? empty : ReadNumber(text);
+            column.NumberSlot(row) = text.empty() ? emptyNumber : ReadNumber(text);
         }
     }
 }

@@ -1,6 +1,5 @@
 // The main window as the instrument link sees it: the device box, the caption, the enabled states and
 // the end of a measurement run the user did not end.
-#include "monitor/core/MainTexts.h"
 #include "monitor/core/main.h"
 #include "platform/Chart.h"
 #include "platform/Dialogs.h"
@@ -74,11 +73,7 @@ void TFormMain::MeasurementStopped(const QString& why)
 {
     if (!measuring)
         return;
-    measuring = false;
-    ButtonRead->setText(MainTexts::Start());
-    ComboBoxDevices->setEnabled(true);
-    ComboBoxSourceData->setEnabled(true);
-    Button3P->setEnabled(true);
+    EndMeasuring();
     // The scan goes on meanwhile: the user reads this when back at the desk.
     Dialogs::Notice(this, why, QStringLiteral("Текущие измерения"), Dialogs::Warning);
 }

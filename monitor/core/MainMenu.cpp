@@ -87,15 +87,20 @@ void TFormMain::ButtonReadClick()
             deviceLink->StartMeasurementTimer();
         }
     } else {
-        measuring = false;
-        ComboBoxDevices->setEnabled(true);
-        ComboBoxSourceData->setEnabled(true);
-        ButtonRead->setText(MainTexts::Start());
-        Button3P->setEnabled(true);
+        EndMeasuring();
         if (deviceLink)
             deviceLink->StopMeasurementTimer();
     }
     ApplyGraphSettings();
+}
+
+void TFormMain::EndMeasuring()
+{
+    measuring = false;
+    ComboBoxDevices->setEnabled(true);
+    ComboBoxSourceData->setEnabled(true);
+    ButtonRead->setText(MainTexts::Start());
+    Button3P->setEnabled(true);
 }
 
 void TFormMain::ComboBoxSourceDataChange()

@@ -230,6 +230,8 @@ private:
     void EnlargePointSymbols(int point, bool ownColours);
     void SelectPoint(int point, bool ownColours);
     bool RefuseDrop();
+    // The end of a run of current measurements: the read button and the boxes return to their rest.
+    void EndMeasuring();
 
 
     std::vector<std::pair<QString, qint64>> loadPhases;

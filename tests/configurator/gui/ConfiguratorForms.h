@@ -72,6 +72,15 @@ public:
         }
     }
 
+    // The devices on the bus and the windows made; the first scan selects the first instrument, the
+    // second finds it and hands it to the windows.
+    void Start(const QString& devices)
+    {
+        AddDevices(devices);
+        Create();
+        Scan(2);
+    }
+
     // Adds the devices of a scenario text (tests/simulator/README.md) to the bus.
     void AddDevices(const QString& scenario)
     {

@@ -41,9 +41,7 @@ public:
     // The devices are scenario text; the first instrument is selected and the window opened on it.
     WindowOn(Form*& window, QToolButton* TmainForm1::*button, const QString& devices) : window(window)
     {
-        forms.AddDevices(devices);
-        forms.Create();
-        forms.Scan(2);
+        forms.Start(devices);
         (mainForm1->*button)->click();
         Clear();
     }

@@ -74,9 +74,7 @@ private slots:
         QFETCH(bool, box);
         QFETCH(QString, lastLine);
         ConfiguratorForms forms;
-        forms.AddDevices(ConfiguratorForms::Instrument(Series26, 1234));
-        forms.Create();
-        forms.Scan(2);
+        forms.Start(ConfiguratorForms::Instrument(Series26, 1234));
         const QStringList setting = fault.split(QStringLiteral(" = "));
         SimInstrument& instrument = forms.sim->bus.InstrumentAt(0);
         const int value = setting[1].toInt();
@@ -120,9 +118,7 @@ private slots:
         QFETCH(QString, fault);
         QFETCH(QString, line);
         ConfiguratorForms forms;
-        forms.AddDevices(ConfiguratorForms::Instrument(Series26, 1234));
-        forms.Create();
-        forms.Scan(2);
+        forms.Start(ConfiguratorForms::Instrument(Series26, 1234));
         mainForm1->SpeedButton4TimeClick();
         SimInstrument& instrument = forms.sim->bus.InstrumentAt(0);
         if (fault == QLatin1String("mute"))

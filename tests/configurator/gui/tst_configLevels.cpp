@@ -1,6 +1,6 @@
 // "Критические уровни": what the reads show, the exact requests of a read and a write, the hold
 // codes the list does not hold, and the checks before a write.
-#include "ConfiguratorForms.h"
+#include "SettingsWindows.h"
 #include "configurator/Unit7.h"
 #include <QCheckBox>
 #include <QComboBox>
@@ -11,23 +11,14 @@ using namespace ConfiguratorTest;
 
 namespace {
 // The window open on an instrument of series 26 whose parameters the test sets.
-class LevelsOnInstrument
+class LevelsOnInstrument : public WindowOn<TForm7Levels>
 {
 public:
     LevelsOnInstrument()
+        : WindowOn(Form7Levels, &TmainForm1::SpeedButton5Levels,
+                   ConfiguratorForms::Instrument(Series26, 1234))
     {
-        forms.AddDevices(ConfiguratorForms::Instrument(Series26, 1234));
-        forms.Create();
-        forms.Scan(2);
-        mainForm1->SpeedButton5Levels->click();
-        requestsBefore = forms.Requests(0).size();
     }
-    SimInstrument& Instrument() { return forms.sim->bus.InstrumentAt(0); }
-    QStringList Sent() const { return Describe(forms.RequestsSince(0, requestsBefore)); }
-    QStringList Lines() const { return ConfiguratorForms::Lines(Form7Levels->ListBox1); }
-
-    ConfiguratorForms forms;
-    std::size_t requestsBefore = 0;
 };
 } // namespace
 
@@ -42,12 +33,13 @@ private slots:
         Form7Levels->EditRHLimD->setText(QStringLiteral("12"));
         Form7Levels->ButtonDefaults->click();
         QVERIFY(!Form7Levels->EditTLimU->isEnabled());
+        const std::size_t before = window.forms.Requests(0).size();
         Form7Levels->ButtonLimitsWrite->click();
 
-        QCOMPARE(window.Sent(),
+        QCOMPARE(window.Requests(),
                  (QStringList{"3", "6 36 4696", "6 39 -4396", "6 42 5096", "6 45 4096", "6 37 0", "6 40 0",
                               "6 43 0", "6 46 0", "6 35 0", "6 38 0", "6 41 0", "6 44 0", "4"}));
-        const auto requests = window.forms.RequestsSince(0, window.requestsBefore);
+        const auto requests = window.forms.RequestsSince(0, before);
         auto guard = [](const SimRequest& r) {
             return std::uint32_t(r[2]) | std::uint32_t(r[3]) << 8 | std::uint32_t(r[4]) << 16 |
                    std::uint32_t(r[5]) << 24;
@@ -55,7 +47,7 @@ private slots:
         QCOMPARE(guard(requests.front()), WriteOpenGuard);
         QCOMPARE(guard(requests.back()), WriteCloseGuard);
         QCOMPARE(window.Instrument().refusals.size(), std::size_t(0));
-        QCOMPARE(window.Lines(),
+        QCOMPARE(window.Messages(),
                  QStringList{QStringLiteral("Запись настроек критических уровней успешно выполнена")});
     }
 
@@ -106,12 +98,12 @@ private slots:
         QCOMPARE(boxes[level]->isChecked(), on != 0);
         QCOMPARE(edits[level]->isEnabled(), on != 0);
         QCOMPARE(holds[level]->currentText(), holdText);
-        QCOMPARE(window.Lines(),
+        QCOMPARE(window.Messages(),
                  QStringList{QStringLiteral("Чтение настроек критических уровней успешно выполнено")});
         QStringList order;
         for (int n : {36, 39, 42, 45, 37, 40, 43, 46, 35, 38, 41, 44})
             order << QStringLiteral("5 %1").arg(n) << QStringLiteral("5 %1").arg(n);
-        QCOMPARE(window.Sent(), order);
+        QCOMPARE(window.Requests(), order);
     }
 
     void holdCodeWithoutItemGoesBackUnchanged()
@@ -196,8 +188,8 @@ private slots:
         for (int i = 0; i < LevelCount; ++i)
             edits[i]->setText(texts[i]);
         Form7Levels->ButtonLimitsWrite->click();
-        QCOMPARE(window.Sent(), QStringList());
-        QCOMPARE(window.Lines(), line.isEmpty() ? QStringList() : QStringList{line});
+        QCOMPARE(window.Requests(), QStringList());
+        QCOMPARE(window.Messages(), line.isEmpty() ? QStringList() : QStringList{line});
         QCOMPARE(Dialogs::ShownMessages(), box.isEmpty() ? QStringList() : QStringList{box});
         for (int i = 0; i < LevelCount; ++i)
             QCOMPARE(edits[i]->text(), texts[i]);
@@ -209,10 +201,10 @@ private slots:
         LevelsOnInstrument window;
         window.Instrument().mute = true;
         Form7Levels->ButtonLimitsWriteClick();
-        QCOMPARE(window.Lines(),
+        QCOMPARE(window.Messages(),
                  QStringList{QStringLiteral("Ошибка! Нет ответа от прибора: no reply within 1000 ms")});
         // The session is closed behind the failure, so no stray write finds it open.
-        QCOMPARE(window.Sent(), (QStringList{"3", "4"}));
+        QCOMPARE(window.Requests(), (QStringList{"3", "4"}));
         QVERIFY(Form7Levels->ButtonLimitsWrite->isEnabled());
     }
 };

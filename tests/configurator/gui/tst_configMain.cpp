@@ -46,6 +46,18 @@ const QStringList fourButtons = {QStringLiteral("SpeedButton1Registrator"),
                                  QStringLiteral("SpeedButton4Time"), QStringLiteral("SpeedButton5Levels"),
                                  QStringLiteral("SpeedButton6Memory")};
 
+// Two instruments whose network windows differ: series 26 (Wi-Fi) number 1234, series 28 (LAN) number 5678.
+QString WiFiThenLAN()
+{
+    return ConfiguratorForms::Instrument(Series26, 1234) + ConfiguratorForms::Instrument(Series28, 5678);
+}
+
+// Series 23 number 1234, whose logging list has "5 секунд", and series 25 number 77, whose list lacks it.
+QString FiveSecondsThenNot()
+{
+    return ConfiguratorForms::Instrument(Series23, 1234) + ConfiguratorForms::Instrument(Series25, 77);
+}
+
 void Choose(int item)
 {
     mainForm1->ComboBoxDevices->setCurrentIndex(item);
@@ -89,9 +101,7 @@ private slots:
         QFETCH(QString, scenario);
         QFETCH(QStringList, items);
         ConfiguratorForms forms;
-        forms.AddDevices(scenario);
-        forms.Create();
-        forms.Scan(2);
+        forms.Start(scenario);
         QCOMPARE(Items(mainForm1->ComboBoxDevices), items);
         QCOMPARE(mainForm1->ComboBoxDevices->currentIndex(), 0);
         // Every handle but the table's is closed at once.
@@ -153,10 +163,7 @@ private slots:
     void choosingAnotherInstrumentWaitsForTheScan()
     {
         ConfiguratorForms forms;
-        forms.AddDevices(ConfiguratorForms::Instrument(Series23, 1234) +
-                         ConfiguratorForms::Instrument(Series25, 77));
-        forms.Create();
-        forms.Scan(2);
+        forms.Start(FiveSecondsThenNot());
         QCOMPARE(Form2Registrator->ComboBoxLogInterval->itemText(0), QStringLiteral("5 секунд"));
         Form2Registrator->ComboBoxLogInterval->setCurrentIndex(5);
 
@@ -174,10 +181,7 @@ private slots:
     void typedTextChoosesNothing()
     {
         ConfiguratorForms forms;
-        forms.AddDevices(ConfiguratorForms::Instrument(Series23, 1234) +
-                         ConfiguratorForms::Instrument(Series25, 77));
-        forms.Create();
-        forms.Scan(2);
+        forms.Start(FiveSecondsThenNot());
         mainForm1->ComboBoxDevices->setEditText(QStringLiteral("Серия 25"));
         mainForm1->ComboBoxDevicesChange();
         QCOMPARE(mainForm1->devices.SelectedNumber(), QStringLiteral("1234"));
@@ -187,10 +191,7 @@ private slots:
     void selectedUnpluggedAndPluggedAgain()
     {
         ConfiguratorForms forms;
-        forms.AddDevices(ConfiguratorForms::Instrument(Series26, 1234) +
-                         ConfiguratorForms::Instrument(Series28, 5678));
-        forms.Create();
-        forms.Scan(2);
+        forms.Start(WiFiThenLAN());
         Choose(1);
         forms.Scan();
         QCOMPARE(EnabledButtons(), QStringList{QStringLiteral("SpeedButtonLAN")} + fourButtons);
@@ -214,10 +215,7 @@ private slots:
     void swapAtEqualCountRebuildsTheBox()
     {
         ConfiguratorForms forms;
-        forms.AddDevices(ConfiguratorForms::Instrument(Series26, 1234) +
-                         ConfiguratorForms::Instrument(Series28, 5678));
-        forms.Create();
-        forms.Scan(2);
+        forms.Start(WiFiThenLAN());
         Choose(1);
         forms.Scan();
 
@@ -238,10 +236,7 @@ private slots:
     void openWindowLosesItsInstrument()
     {
         ConfiguratorForms forms;
-        forms.AddDevices(ConfiguratorForms::Instrument(Series26, 1234) +
-                         ConfiguratorForms::Instrument(Series28, 5678));
-        forms.Create();
-        forms.Scan(2);
+        forms.Start(WiFiThenLAN());
         Choose(1);
         forms.Scan();
         mainForm1->SpeedButton4Time->click();
@@ -262,10 +257,7 @@ private slots:
     void handlesCloseWhenNothingHoldsThem()
     {
         ConfiguratorForms forms;
-        forms.AddDevices(ConfiguratorForms::Instrument(Series26, 1234) +
-                         ConfiguratorForms::Instrument(Series28, 5678));
-        forms.Create();
-        forms.Scan(2);
+        forms.Start(WiFiThenLAN());
         mainForm1->SpeedButton6MemoryClick();
         const DeviceHandle handed = Form8Memory->hDevice;
         Form8Memory->close(); // a closed window lets go of its handle

@@ -1,5 +1,5 @@
 // "Стирание памяти": the erase runs tick by tick; the test is its clock.
-#include "ConfiguratorForms.h"
+#include "SettingsWindows.h"
 #include "configurator/Unit8.h"
 #include <QLabel>
 #include <QPushButton>
@@ -7,23 +7,14 @@
 using namespace ConfiguratorTest;
 
 namespace {
-class MemoryOnInstrument
+class MemoryOnInstrument : public WindowOn<TForm8Memory>
 {
 public:
     MemoryOnInstrument()
+        : WindowOn(Form8Memory, &TmainForm1::SpeedButton6Memory,
+                   ConfiguratorForms::Instrument(Series26, 1234) + QStringLiteral("logRecords = 30\n"))
     {
-        forms.AddDevices(ConfiguratorForms::Instrument(Series26, 1234) + QStringLiteral("logRecords = 30\n"));
-        forms.Create();
-        forms.Scan(2);
-        mainForm1->SpeedButton6Memory->click();
-        requestsBefore = forms.Requests(0).size();
     }
-    SimInstrument& Instrument() { return forms.sim->bus.InstrumentAt(0); }
-    QStringList Sent() const { return Describe(forms.RequestsSince(0, requestsBefore)); }
-    QStringList Lines() const { return ConfiguratorForms::Lines(Form8Memory->ListBox1); }
-
-    ConfiguratorForms forms;
-    std::size_t requestsBefore = 0;
 };
 
 const QString success = QStringLiteral("Стирание памяти успешно выполнено");
@@ -46,25 +37,25 @@ private slots:
         Form8Memory->TimerLoadTimer();
         QVERIFY(Form8Memory->PanelLoad->isVisible());
         QVERIFY(!Form8Memory->ButtonLogMemErase->isEnabled());
-        QCOMPARE(window.Sent(), QStringList());
+        QCOMPARE(window.Requests(), QStringList());
 
         Form8Memory->TimerLoadTimer();
-        QCOMPARE(window.Sent(), QStringList{QStringLiteral("9")});
+        QCOMPARE(window.Requests(), QStringList{QStringLiteral("9")});
         QCOMPARE(window.Instrument().log.size(), std::size_t(0));
         QCOMPARE(Form8Memory->TimerLoad->interval(), 1000);
 
         for (int tick = 3; tick < 29; ++tick)
             Form8Memory->TimerLoadTimer();
         QVERIFY(!Form8Memory->ButtonLogMemErase->isEnabled());
-        QCOMPARE(window.Lines(), QStringList());
+        QCOMPARE(window.Messages(), QStringList());
 
         Form8Memory->TimerLoadTimer();
-        QCOMPARE(window.Lines(), QStringList{success});
+        QCOMPARE(window.Messages(), QStringList{success});
         QVERIFY(!Form8Memory->PanelLoad->isVisible());
         QVERIFY(Form8Memory->ButtonLogMemErase->isEnabled());
         QVERIFY(!Form8Memory->TimerLoad->isActive());
         QCOMPARE(Form8Memory->eraseTicks, 0);
-        QCOMPARE(window.Sent(), QStringList{QStringLiteral("9")});
+        QCOMPARE(window.Requests(), QStringList{QStringLiteral("9")});
         // A second erase in the same run keeps the long interval from its first tick on.
         QCOMPARE(Form8Memory->TimerLoad->interval(), 1000);
     }
@@ -88,7 +79,7 @@ private slots:
         Form8Memory->TimerLoadTimer();
         Form8Memory->TimerLoadTimer();
 
-        const QStringList lines = window.Lines();
+        const QStringList lines = window.Messages();
         QCOMPARE(lines.size(), 1);
         QVERIFY2(lines[0].startsWith(QStringLiteral("Ошибка! Нет ответа от прибора")), qPrintable(lines[0]));
         QVERIFY(!Form8Memory->TimerLoad->isActive());
@@ -107,7 +98,7 @@ private slots:
         QVERIFY(!Form8Memory->isVisible());
         for (int tick = 3; tick <= 29; ++tick)
             Form8Memory->TimerLoadTimer();
-        QCOMPARE(window.Lines(), QStringList{success});
+        QCOMPARE(window.Messages(), QStringList{success});
     }
 
     void closedAtOnceTheEraseKeepsItsHandleUntilItEnds()
@@ -123,11 +114,11 @@ private slots:
         Form8Memory->TimerLoadTimer();
         Form8Memory->TimerLoadTimer();
         // The scans' reads went to their own handles, the erase to the one handed over.
-        QCOMPARE(window.Sent().count(QStringLiteral("9")), 1);
+        QCOMPARE(window.Requests().count(QStringLiteral("9")), 1);
         QCOMPARE(window.Instrument().log.size(), std::size_t(0));
         for (int tick = 3; tick <= 29; ++tick)
             Form8Memory->TimerLoadTimer();
-        QCOMPARE(window.Lines(), QStringList{success});
+        QCOMPARE(window.Messages(), QStringList{success});
         QVERIFY(!HidLink::Instance().IsOpen(handed));
         QCOMPARE(window.forms.sim->bus.OpenHandleCount(), 1);
     }

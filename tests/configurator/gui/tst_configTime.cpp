@@ -14,9 +14,7 @@ class TimeOnInstrument
 public:
     TimeOnInstrument()
     {
-        forms.AddDevices(ConfiguratorForms::Instrument(Series26, 1234));
-        forms.Create();
-        forms.Scan(2);
+        forms.Start(ConfiguratorForms::Instrument(Series26, 1234));
         requestsBefore = forms.Requests(0).size();
     }
     std::vector<SimRequest> Sent() const { return forms.RequestsSince(0, requestsBefore); }
