@@ -39,3 +39,15 @@ StatisticLine NamedStatistic(const std::vector<StatisticLine>& lines, Statistic 
         return *line;
     return {DefaultStatisticLabel(which), QString()};
 }
+
+std::vector<StatisticLine> TableExportStatistics(const std::vector<StatisticLine>& lines, bool withPressure)
+{
+    std::vector<StatisticLine> named;
+    for (int i = 0; i < StatisticCount; ++i) {
+        const auto which = Statistic(i);
+        if (which == Statistic::FreeMemory || (which >= Statistic::MaxP && !withPressure))
+            continue;
+        named.push_back(NamedStatistic(lines, which));
+    }
+    return named;
+}

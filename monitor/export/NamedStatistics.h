@@ -33,3 +33,7 @@ QString DefaultStatisticLabel(Statistic which);
 
 // The statistic's line, or its default label with an empty value when the layout has none.
 StatisticLine NamedStatistic(const std::vector<StatisticLine>& lines, Statistic which);
+
+// The lines of the table exports, each named: every statistic but the memory's free share, pressure only
+// withPressure.
+std::vector<StatisticLine> TableExportStatistics(const std::vector<StatisticLine>& lines, bool withPressure);

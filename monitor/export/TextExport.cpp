@@ -6,16 +6,9 @@
 #include "platform/StringGrid.h"
 #include <QIODevice>
 #include <algorithm>
-#include <array>
 
 namespace {
 constexpr qsizetype ChunkBytes = 1 << 20;
-
-// The statistics of the text export: the memory's free share never goes out.
-constexpr std::array<Statistic, 12> exportedStatistics{
-    Statistic::Start, Statistic::End,    Statistic::Count, Statistic::MaxT, Statistic::MeanT, Statistic::MinT,
-    Statistic::MaxRH, Statistic::MeanRH, Statistic::MinRH, Statistic::MaxP, Statistic::MeanP, Statistic::MinP,
-};
 
 class Output
 {
@@ -66,12 +59,8 @@ QString WriteTextExport(QIODevice& out, const TableExport& data, const FormatSet
     file.Line(u';' + format.DateToStr(data.madeAt.date()) + u';' + format.TimeToStr(data.madeAt.time()) +
               QStringLiteral(";;;") + ExportTexts::DeviceLabel() + QStringLiteral(": ") + data.deviceText);
     file.Line(QStringLiteral(";"));
-    for (const Statistic which : exportedStatistics) {
-        if (which >= Statistic::MaxP && !data.withPressure)
-            break;
-        const StatisticLine line = NamedStatistic(data.statistics, which);
+    for (const StatisticLine& line : TableExportStatistics(data.statistics, data.withPressure))
         file.Line(u';' + line.label + QStringLiteral(";;;;") + line.value + u';');
-    }
     file.Line(QStringLiteral(";"));
     file.Line(ExportTexts::TableTitles(data.withPressure, data.pressureMmHg).join(u';') + u';');
 

@@ -4,13 +4,8 @@
 #include "monitor/export/NamedStatistics.h"
 #include "monitor/export/Workbook.h"
 #include "platform/StringGrid.h"
-#include <array>
 
 namespace {
-constexpr std::array<Statistic, 12> tableStatistics{
-    Statistic::Start, Statistic::End,    Statistic::Count, Statistic::MaxT, Statistic::MeanT, Statistic::MinT,
-    Statistic::MaxRH, Statistic::MeanRH, Statistic::MinRH, Statistic::MaxP, Statistic::MeanP, Statistic::MinP,
-};
 constexpr int FirstStatisticRow = 3;
 constexpr int StatisticValueColumn = 4;
 constexpr int SignatureColumn = 6;
@@ -73,10 +68,7 @@ QString SaveTableWorkbook(const QString& path, const TableExport& data, const Fo
     book.SetCellText(1, lastColumn, data.deviceText);
 
     int row = FirstStatisticRow;
-    for (const Statistic which : tableStatistics) {
-        if (which >= Statistic::MaxP && !data.withPressure)
-            break;
-        const StatisticLine line = NamedStatistic(data.statistics, which);
+    for (const StatisticLine& line : TableExportStatistics(data.statistics, data.withPressure)) {
         book.SetCellText(row, 1, line.label);
         book.SetCellText(row, StatisticValueColumn, line.value);
         ++row;

@@ -222,60 +222,57 @@ void TFormFilter::ShowRecordRange()
     }
 }
 
-void TFormFilter::SelectLastDays(QDateEdit* dateStart, QTimeEdit* timeStart, float days,
-                                 void (TFormFilter::*select)(), QTimeEdit* timeStop, QDateEdit* dateStop)
+void TFormFilter::SelectLastDays(float days, bool tablePage)
 {
-    Pick(Clock::Now().addMSecs(-qRound64(double(days) * msPerDay)), dateStart, timeStart);
-    Pick(Clock::Now(), dateStop, timeStop);
-    (this->*select)();
+    Pick(Clock::Now().addMSecs(-qRound64(double(days) * msPerDay)),
+         tablePage ? DateTimePickerDFStartS : DateTimePickerDFStart,
+         tablePage ? DateTimePickerTFStartS : DateTimePickerTFStart);
+    Pick(Clock::Now(), tablePage ? DateTimePickerDFStopS : DateTimePickerDFStop,
+         tablePage ? DateTimePickerTFStopS : DateTimePickerTFStop);
+    if (tablePage)
+        ButtonFiltrSClick();
+    else
+        ButtonFiltrClick();
 }
 
 void TFormFilter::ButtonFiltrG1hClick()
 {
-    SelectLastDays(DateTimePickerDFStart, DateTimePickerTFStart, hourInDays, &TFormFilter::ButtonFiltrClick,
-                   DateTimePickerTFStop, DateTimePickerDFStop);
+    SelectLastDays(hourInDays, false);
 }
 
 void TFormFilter::ButtonFiltrG12hClick()
 {
-    SelectLastDays(DateTimePickerDFStart, DateTimePickerTFStart, 0.5f, &TFormFilter::ButtonFiltrClick,
-                   DateTimePickerTFStop, DateTimePickerDFStop);
+    SelectLastDays(0.5f, false);
 }
 
 void TFormFilter::ButtonFiltrG1dClick()
 {
-    SelectLastDays(DateTimePickerDFStart, DateTimePickerTFStart, 1, &TFormFilter::ButtonFiltrClick,
-                   DateTimePickerTFStop, DateTimePickerDFStop);
+    SelectLastDays(1, false);
 }
 
 void TFormFilter::ButtonFiltrG7dClick()
 {
-    SelectLastDays(DateTimePickerDFStart, DateTimePickerTFStart, 7, &TFormFilter::ButtonFiltrClick,
-                   DateTimePickerTFStop, DateTimePickerDFStop);
+    SelectLastDays(7, false);
 }
 
 void TFormFilter::Button1Click()
 {
-    SelectLastDays(DateTimePickerDFStart, DateTimePickerTFStart, 14, &TFormFilter::ButtonFiltrClick,
-                   DateTimePickerTFStop, DateTimePickerDFStop);
+    SelectLastDays(14, false);
 }
 
 void TFormFilter::Button2Click()
 {
-    SelectLastDays(DateTimePickerDFStart, DateTimePickerTFStart, 30, &TFormFilter::ButtonFiltrClick,
-                   DateTimePickerTFStop, DateTimePickerDFStop);
+    SelectLastDays(30, false);
 }
 
 void TFormFilter::Button3Click()
 {
-    SelectLastDays(DateTimePickerDFStart, DateTimePickerTFStart, 91, &TFormFilter::ButtonFiltrClick,
-                   DateTimePickerTFStop, DateTimePickerDFStop);
+    SelectLastDays(91, false);
 }
 
 void TFormFilter::Button4Click()
 {
-    SelectLastDays(DateTimePickerDFStart, DateTimePickerTFStart, 365, &TFormFilter::ButtonFiltrClick,
-                   DateTimePickerTFStop, DateTimePickerDFStop);
+    SelectLastDays(365, false);
 }
 
 // The rows are chosen before anything is changed, so the shown table and every series are rebuilt
@@ -299,26 +296,22 @@ void TFormFilter::ButtonFilterClearClick()
 
 void TFormFilter::ButtonFiltrT1hClick()
 {
-    SelectLastDays(DateTimePickerDFStartS, DateTimePickerTFStartS, hourInDays,
-                   &TFormFilter::ButtonFiltrSClick, DateTimePickerTFStopS, DateTimePickerDFStopS);
+    SelectLastDays(hourInDays, true);
 }
 
 void TFormFilter::ButtonFiltrT12hClick()
 {
-    SelectLastDays(DateTimePickerDFStartS, DateTimePickerTFStartS, 0.5f, &TFormFilter::ButtonFiltrSClick,
-                   DateTimePickerTFStopS, DateTimePickerDFStopS);
+    SelectLastDays(0.5f, true);
 }
 
 void TFormFilter::ButtonFiltrT1dClick()
 {
-    SelectLastDays(DateTimePickerDFStartS, DateTimePickerTFStartS, 1, &TFormFilter::ButtonFiltrSClick,
-                   DateTimePickerTFStopS, DateTimePickerDFStopS);
+    SelectLastDays(1, true);
 }
 
 void TFormFilter::ButtonFiltrT7dClick()
 {
-    SelectLastDays(DateTimePickerDFStartS, DateTimePickerTFStartS, 7, &TFormFilter::ButtonFiltrSClick,
-                   DateTimePickerTFStopS, DateTimePickerDFStopS);
+    SelectLastDays(7, true);
 }
 
 // The table page leaves the chart alone and keeps the master's row numbers.

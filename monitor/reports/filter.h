@@ -54,9 +54,8 @@ public:
     QPushButton* ButtonFilterClearS = nullptr;
 
     void FormShow();
-    // Start pickers: now less the days; stop pickers: now; then the page's "Выбрать".
-    void SelectLastDays(QDateEdit* dateStart, QTimeEdit* timeStart, float days, void (TFormFilter::*select)(),
-                        QTimeEdit* timeStop, QDateEdit* dateStop);
+    // The page's start pickers: now less the days; its stop pickers: now; then its "Выбрать".
+    void SelectLastDays(float days, bool tablePage);
     void ButtonFiltrG1hClick();
     void ButtonFiltrG12hClick();
     void ButtonFiltrG1dClick();

@@ -55,6 +55,15 @@ inline QStringList Row(int i)
             QStringLiteral("1%1,2").arg(i)};
 }
 
+// Rows 1 to `count` of the small log.
+inline std::vector<QStringList> Rows(int count)
+{
+    std::vector<QStringList> rows;
+    for (int i = 1; i <= count; ++i)
+        rows.push_back(Row(i));
+    return rows;
+}
+
 // The used lines of a layout; values "v0" .. "v12" name the statistic they stand for.
 inline std::vector<StatisticLine> Statistics(bool memory, bool pressure, bool mmHg = false)
 {

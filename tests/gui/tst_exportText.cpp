@@ -58,10 +58,7 @@ private slots:
         QFETCH(bool, pressure);
         QFETCH(bool, mmHg);
         QFETCH(int, rows);
-        std::vector<QStringList> cells;
-        for (int i = 1; i <= rows; ++i)
-            cells.push_back(Row(i));
-        const auto table = Table(cells);
+        const auto table = Table(Rows(rows));
         TableExport data{table.get(), Statistics(memory, pressure, mmHg),
                          pressure,    mmHg,
                          "140 35",    QDateTime(QDate(2025, 6, 15), QTime(12, 0, 0))};

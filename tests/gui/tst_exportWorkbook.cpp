@@ -65,10 +65,7 @@ private slots:
         QFETCH(bool, pressure);
         QFETCH(bool, mmHg);
         QFETCH(int, rows);
-        std::vector<QStringList> cells;
-        for (int i = 1; i <= rows; ++i)
-            cells.push_back(Row(i));
-        const auto table = Table(cells);
+        const auto table = Table(Rows(rows));
         const TableExport data{
             table.get(), StatisticsWithNumbers(false, pressure, mmHg), pressure, mmHg, "140 35", madeAt};
         const QString path = folder->filePath("t.xlsx");

@@ -76,6 +76,7 @@ private slots:
     void unreadableDateSkipsItsRowOnly();
     void showingAgainResetsThePickersOnly();
     void tablePage();
+    void tablePageQuickButtonLeavesTheChartPageAlone();
     void valueLimitsRoundToTenthsHalvesToEven_data();
     void valueLimitsRoundToTenthsHalvesToEven();
     void tabStartsAtTheStartPickers();
@@ -311,6 +312,21 @@ void TestFilter::tablePage()
     FormFilter->ButtonFilterClearS->click();
     QCOMPARE(FormMain->StringGridFiltr->RowCount() - 1, 5);
     QVERIFY(FormFilter->EditTMax->text().isEmpty() && FormFilter->EditTMin->text().isEmpty());
+}
+
+void TestFilter::tablePageQuickButtonLeavesTheChartPageAlone()
+{
+    MonitorForms forms; // the clock stands at 15.06.2025 12:00:00
+    LoadMinutes(forms, 121);
+    FormMain->N10->trigger();
+    FormFilter->ButtonFiltrT1h->click();
+    QCOMPARE(FormMain->StringGridFiltr->RowCount() - 1, 61);
+    QCOMPARE(FormMain->StringGridFiltr->Cells(2, 1), QStringLiteral("11:00:00"));
+    QCOMPARE(FormMain->StringGridFiltr->Cells(0, 1), QStringLiteral("61")); // the master's numbers
+    QCOMPARE(FormFilter->DateTimePickerTFStartS->time(), QTime(11, 0, 0));
+    QCOMPARE(FormFilter->DateTimePickerTFStopS->time(), QTime(12, 0, 0));
+    QCOMPARE(FormFilter->DateTimePickerTFStart->time(), QTime(10, 0, 0));
+    QCOMPARE(FormMain->SeriesT->Count(), 121);
 }
 
 void TestFilter::valueLimitsRoundToTenthsHalvesToEven_data()
