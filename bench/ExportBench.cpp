@@ -27,16 +27,6 @@ double CpuMs()
            (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
 }
 
-// A scan that has just found an instrument disables the menu's commands until its next pass, about
-// a second later; a user waits for them, and so does the bench (5 s at most, outside the timing).
-void WaitUntilEnabled(QAction* command)
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (!command->isEnabled() && waited.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-}
-
 bool Timed(const char* what, const QString& path, const std::function<void()>& command)
 {
     Dialogs::ClearShownMessages();
@@ -58,6 +48,15 @@ bool Timed(const char* what, const QString& path, const std::function<void()>& c
 }
 } // namespace
 
+bool WaitUntil(const std::function<bool()>& done)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!done() && waited.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    return done();
+}
+
 bool RunExportOptions(const QStringList& args)
 {
     bool ok = true;
@@ -73,7 +72,9 @@ bool RunExportOptions(const QStringList& args)
                 continue;
             }
             const QString chosen = path.left(path.size() - QFileInfo(path).suffix().size() - 1);
-            WaitUntilEnabled(FormMain->N8);
+            // A scan that has just found an instrument disables the menu's commands until its next
+            // pass, about a second later; a user waits for them, and so does the bench, untimed.
+            WaitUntil([] { return FormMain->N8->isEnabled(); });
             ok &= Timed("save", path, [&] {
                 Dialogs::SetNextFilterIndex(filter);
                 Dialogs::SetNextFileName(chosen);
@@ -88,7 +89,7 @@ bool RunExportOptions(const QStringList& args)
         } else if (option == "--print-pdf" || option == "--print-statistics-pdf") {
             const bool statistics = option == "--print-statistics-pdf";
             QAction* command = statistics ? FormMain->N15 : FormMain->N7;
-            WaitUntilEnabled(command);
+            WaitUntil([command] { return command->isEnabled(); });
             ok &= Timed(statistics ? "print chart + statistics" : "print chart", path, [&] {
                 Dialogs::SetNextPrintFile(path);
                 command->trigger();

@@ -128,16 +128,6 @@ bool WriteText(const QString& path, const QString& text)
     return file.open(QIODevice::WriteOnly) && file.write(text.toUtf8()) >= 0;
 }
 
-// The scan runs on the event loop's timers; the instrument it selects shows in the caption.
-bool WaitForInstrument()
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (!FormMain->windowTitle().contains(QStringLiteral("№")) && waited.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    return FormMain->windowTitle().contains(QStringLiteral("№"));
-}
-
 void PickInterval(const QDateTime& from, const QDateTime& to)
 {
     FormFilter->DateTimePickerDFStart->setDate(from.date());
@@ -233,7 +223,8 @@ int main(int argc, char** argv)
     if (args.contains("--wait-instrument")) {
         QElapsedTimer waited;
         waited.start();
-        const bool found = WaitForInstrument();
+        // The instrument the scan selects shows in the caption.
+        const bool found = WaitUntil([] { return FormMain->windowTitle().contains(QStringLiteral("№")); });
         Print(found ? "instrument selected" : "no instrument in 5 s", waited.nsecsElapsed());
     }
 
