@@ -177,6 +177,30 @@ void StringGrid::CopyCells(const StringGrid& from, int fromCol, int fromRow, int
     gridModel->CellChanged(static_cast<int>(right), static_cast<int>(bottom));
 }
 
+void StringGrid::LinkRows(std::shared_ptr<const StringGridRowSource> source, int colShift, int sourceRow,
+                          int row, int count, int firstNumber)
+{
+    gridModel->Cells().LinkRows(std::move(source), colShift, sourceRow, row, count, firstNumber);
+    ChangedRows(row, count);
+}
+
+void StringGrid::NumberRows(int row, int count, int firstNumber)
+{
+    gridModel->Cells().NumberRows(row, count, firstNumber);
+    ChangedRows(row, count);
+}
+
+void StringGrid::ChangedRows(int row, int count)
+{
+    const int top = std::max(row, 0);
+    const int bottom =
+        static_cast<int>(std::min<long long>(static_cast<long long>(row) + count, RowCount()) - 1);
+    if (top > bottom || ColCount() == 0)
+        return;
+    gridModel->CellChanged(0, top);
+    gridModel->CellChanged(ColCount() - 1, bottom);
+}
+
 void StringGrid::SetNumberReader(std::shared_ptr<const NumberReader> reader,
                                  const std::vector<int>& keptColumns)
 {
@@ -198,8 +222,7 @@ void StringGrid::ClearRow(int row)
     if (row < 0 || row >= RowCount() || ColCount() == 0)
         return;
     gridModel->Cells().ClearRow(row);
-    gridModel->CellChanged(0, row);
-    gridModel->CellChanged(ColCount() - 1, row);
+    ChangedRows(row, 1);
 }
 
 void StringGrid::BeginUpdate()

@@ -11,6 +11,7 @@
 #include <vector>
 
 class StringGridModel;
+class StringGridRowSource;
 
 class StringGrid : public QTableView
 {
@@ -25,7 +26,9 @@ public:
     void SetColCount(int cols);
 
     QString Cells(int col, int row) const;
-    std::string_view CellUtf8(int col, int row) const;   // valid until the grid is next changed
+    // Valid until the grid is next changed; a text its row source made, until sixteen more such
+    // texts have been read.
+    std::string_view CellUtf8(int col, int row) const;
     void SetCells(int col, int row, const QString& text);
     void SetCellUtf8(int col, int row, std::string_view utf8);
     void ClearRow(int row);
@@ -34,6 +37,15 @@ public:
     // whole before it is written.
     void CopyCells(const StringGrid& from, int fromCol, int fromRow, int toCol, int toRow, int cols,
                    int rows);
+
+    // Rows [row, row + count) show the rows of a source from sourceRow on, column c its column
+    // c + colShift; with colShift 0 column 0 numbers them from firstNumber (0: empty). Nothing is
+    // copied: their texts are made when asked for, and copying them to a grid (CopyCells of
+    // whole rows) links that grid to the same rows. A cell written later reads back as written.
+    void LinkRows(std::shared_ptr<const StringGridRowSource> source, int colShift, int sourceRow, int row,
+                  int count, int firstNumber);
+    // SetCellUtf8(0, row + k, the decimal text of firstNumber + k) for k = 0 .. count - 1.
+    void NumberRows(int row, int count, int firstNumber);
 
     // Numbers beside the texts: the kept columns' cells are read once, when written, and copying
     // between grids of one reader carries the numbers along. nullopt: the text is not a number.
@@ -79,6 +91,7 @@ protected:
 
 private:
     bool AllowCurrent(const QModelIndex& index);
+    void ChangedRows(int row, int count);
     void ApplyRowHidden(int row);
     void ApplyColWidth(int col);
     void ApplyLayout();
@@ -86,12 +99,12 @@ private:
     void RememberCurrent();
     void RestoreCurrent();
 
-    StringGridModel* gridModel = nullptr;   // named apart from QAbstractItemView::model()
-    std::vector<int> colWidths;   // -1: hidden
-    std::set<int> hiddenRows;     // grid rows, the header row included
+    StringGridModel* gridModel = nullptr; // named apart from QAbstractItemView::model()
+    std::vector<int> colWidths;           // -1: hidden
+    std::set<int> hiddenRows;             // grid rows, the header row included
     int defaultColWidth = 64;
     int defaultRowHeight = 24;
-    int headerHeight = 0;         // 0: as the style sizes it
+    int headerHeight = 0; // 0: as the style sizes it
     int rememberedRow = -1;
     int rememberedCol = -1;
 };

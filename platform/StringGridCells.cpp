@@ -22,6 +22,14 @@ void StringGridCells::SetRowCount(int count)
     count = std::max(count, 0);
     for (Column& column : columns)
         Resize(column, rows, count);
+    if (count < rows) {
+        while (!links.empty() && links.back().row >= count)
+            links.pop_back();
+        if (!links.empty() && links.back().End() > count)
+            links.back().count = count - links.back().row;
+        if (links.empty())
+            source.reset();
+    }
     rows = count;
 }
 
@@ -29,7 +37,7 @@ void StringGridCells::SetColCount(int count)
 {
     count = std::max(count, 0);
     for (int col = count; col < ColCount(); ++col)
-        ReleaseRows(columns[col], 0, rows - 1);
+        Unset(columns[col], 0, rows - 1);
     const int oldCount = ColCount();
     columns.resize(count);
     for (int col = oldCount; col < count; ++col)
@@ -38,42 +46,36 @@ void StringGridCells::SetColCount(int count)
 
 void StringGridCells::Resize(Column& column, int oldRows, int newRows)
 {
-    if (column.kept)
-        ResizeNumbers(column, oldRows, newRows);
     if (newRows < oldRows) {
-        ReleaseRows(column, newRows, oldRows - 1);
+        Unset(column, newRows, oldRows - 1);
         column.chunks.resize(ChunksFor(newRows, chunkRows));
-        const int keptInLastChunk = newRows % chunkRows;
-        if (keptInLastChunk != 0) {
-            char* tail = column.Slot(newRows);
-            std::memset(tail, 0, static_cast<std::size_t>(chunkRows - keptInLastChunk) * column.width);
-        }
-        return;
+    } else {
+        column.chunks.resize(ChunksFor(newRows, chunkRows));
     }
-    const int needed = ChunksFor(newRows, chunkRows);
-    while (static_cast<int>(column.chunks.size()) < needed)
-        column.chunks.push_back(std::make_unique<char[]>(column.ChunkBytes()));
+    if (column.kept)
+        column.numbers.resize(column.chunks.size());
 }
 
-void StringGridCells::ResizeNumbers(Column& column, int oldRows, int newRows)
+void StringGridCells::MakeChunk(Column& column, int row)
 {
-    const auto needed = static_cast<std::size_t>(ChunksFor(newRows, chunkRows));
-    if (newRows <= oldRows) {
-        column.numbers.resize(needed);
-        return;
-    }
-    while (column.numbers.size() < needed)
-        column.numbers.push_back(std::make_unique<float[]>(chunkRows));
-    // Rows that come back were emptied; their slots may still hold the numbers of earlier texts.
-    for (int row = oldRows; row < newRows; ++row)
-        column.NumberSlot(row) = emptyNumber;
+    std::unique_ptr<char[]>& chunk = column.chunks[row >> chunkShift];
+    chunk = std::make_unique_for_overwrite<char[]>(column.ChunkBytes());
+    for (int k = 0; k < chunkRows; ++k)
+        chunk[static_cast<std::size_t>(k) * column.width] = static_cast<char>(unsetMark);
+    if (column.kept)
+        column.numbers[row >> chunkShift] = std::make_unique_for_overwrite<float[]>(chunkRows);
 }
 
 std::string_view StringGridCells::Get(int col, int row) const
 {
     if (!Inside(col, row))
         return {};
-    const char* slot = columns[col].Slot(row);
+    const Column& column = columns[col];
+    if (!column.Written(row)) {
+        const Link* link = LinkOf(row);
+        return link ? LinkedText(*link, col, row) : std::string_view();
+    }
+    const char* slot = column.Slot(row);
     const auto length = static_cast<std::uint8_t>(slot[0]);
     if (length == overflowMark)
         return overflow[OverflowIndex(slot)];
@@ -85,6 +87,8 @@ void StringGridCells::Set(int col, int row, std::string_view text)
     if (!Inside(col, row))
         return;
     Column& column = columns[col];
+    if (!column.HasChunk(row))
+        MakeChunk(column, row);
     if (text.size() <= static_cast<std::size_t>(maxInlineLength)) {
         const int length = static_cast<int>(text.size());
         if (length + 1 > column.width)
@@ -168,23 +172,48 @@ void StringGridCells::Copy(const StringGridCells& from, int fromCol, int fromRow
         return;
     }
 
+    Detach(targetRow, blockRows, targetCol, targetCol + blockCols);
     // Source rows outside the source table read empty.
     const auto insideFirst = static_cast<int>(std::clamp<long long>(-sourceRow, 0, blockRows));
     const auto insideEnd = static_cast<int>(
         std::clamp<long long>(static_cast<long long>(from.rows) - sourceRow, insideFirst, blockRows));
     for (int c = 0; c < blockCols; ++c) {
-        const long long col = sourceCol + c;
-        const bool columnInside = col >= 0 && col < from.ColCount();
-        const int copiedFirst = columnInside ? insideFirst : blockRows;
-        const int copiedEnd = columnInside ? insideEnd : blockRows;
-        for (int r = 0; r < copiedFirst; ++r)
+        for (int r = 0; r < insideFirst; ++r)
             Set(targetCol + c, targetRow + r, {});
-        if (copiedFirst < copiedEnd)
-            CopySlots(from, from.columns[static_cast<std::size_t>(col)],
-                      static_cast<int>(sourceRow + copiedFirst), targetCol + c, targetRow + copiedFirst,
-                      copiedEnd - copiedFirst);
-        for (int r = copiedEnd; r < blockRows; ++r)
+        for (int r = insideEnd; r < blockRows; ++r)
             Set(targetCol + c, targetRow + r, {});
+    }
+    // The rows inside, piece by piece: runs that `from` links and runs between them.
+    for (int k = insideFirst; k < insideEnd;) {
+        const int row = static_cast<int>(sourceRow) + k;
+        const Link* link = from.LinkOf(row);
+        int piece = insideEnd - k;
+        if (link) {
+            piece = std::min(piece, link->End() - row);
+        } else {
+            const auto next = std::upper_bound(from.links.begin(), from.links.end(), row,
+                                               [](int r, const Link& l) { return r < l.row; });
+            if (next != from.links.end())
+                piece = std::min(piece, next->row - row);
+        }
+        const bool linked = link && CopyLinked(from, *link, static_cast<int>(sourceCol), row, targetCol,
+                                               targetRow + k, blockCols, piece);
+        if (!linked) {
+            for (int c = 0; c < blockCols; ++c) {
+                const long long col = sourceCol + c;
+                if (col < 0 || col >= from.ColCount()) {
+                    for (int r = 0; r < piece; ++r)
+                        Set(targetCol + c, targetRow + k + r, {});
+                } else if (link) {
+                    for (int r = 0; r < piece; ++r)
+                        Set(targetCol + c, targetRow + k + r, from.Get(static_cast<int>(col), row + r));
+                } else {
+                    CopySlots(from, from.columns[static_cast<std::size_t>(col)], row, targetCol + c,
+                              targetRow + k, piece);
+                }
+            }
+        }
+        k += piece;
     }
 }
 
@@ -195,37 +224,45 @@ void StringGridCells::CopySlots(const StringGridCells& from, const Column& sourc
     int longest = 0;
     bool anyLong = false;
     for (int k = 0; k < count; ++k) {
+        if (!source.Written(fromRow + k))
+            continue;
         const auto length = static_cast<std::uint8_t>(*source.Slot(fromRow + k));
         if (length == overflowMark)
             anyLong = true;
         else
             longest = std::max<int>(longest, length);
     }
-    ReleaseRows(target, toRow, toRow + count - 1);
+    Unset(target, toRow, toRow + count - 1);
     // The same widths Set() would have given the column, cell by cell.
     const int width = std::max(longest + 1, anyLong ? overflowSlotWidth : 1);
     if (width > target.width)
         Widen(target, width);
 
-    if (source.width == target.width) {
-        for (int k = 0; k < count;) {
-            // A run of slots ends where the source's or the target's chunk does.
-            const int run = std::min({count - k, chunkRows - ((fromRow + k) & (chunkRows - 1)),
-                                      chunkRows - ((toRow + k) & (chunkRows - 1))});
-            std::memcpy(target.Slot(toRow + k), source.Slot(fromRow + k),
-                        static_cast<std::size_t>(run) * target.width);
-            k += run;
+    for (int k = 0; k < count;) {
+        // A run of slots ends where the source's or the target's chunk does.
+        const int run = std::min({count - k, chunkRows - ((fromRow + k) & (chunkRows - 1)),
+                                  chunkRows - ((toRow + k) & (chunkRows - 1))});
+        if (source.HasChunk(fromRow + k)) {
+            if (!target.HasChunk(toRow + k))
+                MakeChunk(target, toRow + k);
+            if (source.width == target.width) {
+                std::memcpy(target.Slot(toRow + k), source.Slot(fromRow + k),
+                            static_cast<std::size_t>(run) * target.width);
+            } else {
+                const auto bytes = static_cast<std::size_t>(std::min(source.width, target.width));
+                for (int r = 0; r < run; ++r)
+                    std::memcpy(target.Slot(toRow + k + r), source.Slot(fromRow + k + r), bytes);
+            }
         }
-    } else {
-        const auto bytes = static_cast<std::size_t>(std::min(source.width, target.width));
-        for (int k = 0; k < count; ++k)
-            std::memcpy(target.Slot(toRow + k), source.Slot(fromRow + k), bytes);
+        k += run;
     }
     CopyNumbers(from, source, fromRow, toCol, toRow, count);
     if (!anyLong)
         return;
     // A long cell's slot now names the source's side-table entry; give it an entry of its own.
     for (int k = 0; k < count; ++k) {
+        if (!source.Written(fromRow + k))
+            continue;
         const char* sourceSlot = source.Slot(fromRow + k);
         if (static_cast<std::uint8_t>(sourceSlot[0]) != overflowMark)
             continue;
@@ -240,16 +277,22 @@ void StringGridCells::CopyNumbers(const StringGridCells& from, const Column& sou
     Column& target = columns[static_cast<std::size_t>(toCol)];
     if (!target.kept)
         return;
-    if (!source.kept || from.reader != reader) {
-        for (int k = 0; k < count; ++k)
-            target.NumberSlot(toRow + k) = ReadNumber(Get(toCol, toRow + k));
-        return;
-    }
+    const bool sameReader = source.kept && from.reader == reader;
     for (int k = 0; k < count;) {
         const int run = std::min({count - k, chunkRows - ((fromRow + k) & (chunkRows - 1)),
                                   chunkRows - ((toRow + k) & (chunkRows - 1))});
-        std::memcpy(&target.NumberSlot(toRow + k), &source.NumberSlot(fromRow + k),
-                    static_cast<std::size_t>(run) * sizeof(float));
+        if (!source.HasChunk(fromRow + k)) {
+            k += run; // nothing written there, nothing written here
+            continue;
+        }
+        if (sameReader) {
+            std::memcpy(&target.NumberSlot(toRow + k), &source.NumberSlot(fromRow + k),
+                        static_cast<std::size_t>(run) * sizeof(float));
+        } else {
+            for (int r = k; r < k + run; ++r)
+                if (target.Written(toRow + r))
+                    target.NumberSlot(toRow + r) = ReadNumber(Get(toCol, toRow + r));
+        }
         k += run;
     }
 }
@@ -266,12 +309,12 @@ void StringGridCells::SetNumberReader(std::shared_ptr<const NumberReader> number
         if (!column.kept)
             continue;
         column.numbers.resize(column.chunks.size());
-        for (std::unique_ptr<float[]>& chunk : column.numbers)
-            chunk = std::make_unique<float[]>(chunkRows);
-        for (int row = 0; row < rows; ++row) {
-            const std::string_view text = Get(col, row);
-            column.NumberSlot(row) = text.empty() ? emptyNumber : ReadNumber(text);
-        }
+        for (std::size_t chunk = 0; chunk < column.chunks.size(); ++chunk)
+            if (column.chunks[chunk])
+                column.numbers[chunk] = std::make_unique_for_overwrite<float[]>(chunkRows);
+        for (int row = 0; row < rows; ++row)
+            if (column.Written(row))
+                column.NumberSlot(row) = ReadNumber(Get(col, row));
     }
 }
 
@@ -279,8 +322,8 @@ std::optional<float> StringGridCells::Number(int col, int row) const
 {
     if (!Inside(col, row) || !reader)
         return std::nullopt;
-    const Column& column = columns[static_cast<std::size_t>(col)];
-    const float value = column.kept ? column.NumberSlot(row) : ReadNumber(Get(col, row));
+    float value;
+    Numbers(col, row, 1, &value);
     if (std::isnan(value))
         return std::nullopt;
     return value;
@@ -288,17 +331,42 @@ std::optional<float> StringGridCells::Number(int col, int row) const
 
 void StringGridCells::Numbers(int col, int firstRow, int count, float* out) const
 {
+    if (!reader || col < 0 || col >= ColCount()) {
+        std::fill(out, out + std::max(count, 0), notANumber);
+        return;
+    }
+    const Column& column = columns[static_cast<std::size_t>(col)];
     for (int k = 0; k < count;) {
         const int row = firstRow + k;
-        const bool keptRun = reader && Inside(col, row) && columns[static_cast<std::size_t>(col)].kept;
-        if (!keptRun) {
-            const std::optional<float> value = Number(col, row);
-            out[k++] = value ? *value : notANumber;
+        if (row < 0 || row >= rows) {
+            out[k++] = notANumber;
             continue;
         }
-        const Column& column = columns[static_cast<std::size_t>(col)];
+        // Linked rows ask their source in one go; texts written over them are read after.
+        if (const Link* link = LinkOf(row)) {
+            const int run = std::min(count - k, link->End() - row);
+            LinkedNumbers(*link, col, row, run, out + k);
+            for (int r = 0; r < run; ++r) {
+                if (!column.HasChunk(row + r))
+                    r = ((row + r) | (chunkRows - 1)) - row; // on to the next chunk
+                else if (column.Written(row + r))
+                    out[k + r] = column.kept ? column.NumberSlot(row + r) : ReadNumber(Get(col, row + r));
+            }
+            k += run;
+            continue;
+        }
         const int run = std::min({count - k, chunkRows - (row & (chunkRows - 1)), rows - row});
-        std::memcpy(out + k, &column.NumberSlot(row), static_cast<std::size_t>(run) * sizeof(float));
+        if (!column.HasChunk(row)) {
+            std::fill(out + k, out + k + run, emptyNumber);
+        } else if (column.kept) {
+            std::memcpy(out + k, &column.NumberSlot(row), static_cast<std::size_t>(run) * sizeof(float));
+            for (int r = 0; r < run; ++r)
+                if (!column.Written(row + r))
+                    out[k + r] = emptyNumber;
+        } else {
+            for (int r = 0; r < run; ++r)
+                out[k + r] = column.Written(row + r) ? ReadNumber(Get(col, row + r)) : emptyNumber;
+        }
         k += run;
     }
 }
@@ -311,12 +379,15 @@ float StringGridCells::ReadNumber(std::string_view text) const
 
 std::size_t StringGridCells::MemoryUsed() const
 {
-    std::size_t total = sizeof *this + columns.capacity() * sizeof(Column);
-    for (const Column& column : columns)
+    std::size_t total = sizeof *this + columns.capacity() * sizeof(Column) + links.capacity() * sizeof(Link);
+    for (const Column& column : columns) {
         total += column.chunks.capacity() * sizeof(column.chunks[0]) +
-                 column.chunks.size() * column.ChunkBytes() +
-                 column.numbers.capacity() * sizeof(column.numbers[0]) +
-                 column.numbers.size() * static_cast<std::size_t>(chunkRows) * sizeof(float);
+                 column.numbers.capacity() * sizeof(column.numbers[0]);
+        for (const std::unique_ptr<char[]>& chunk : column.chunks)
+            total += chunk ? column.ChunkBytes() : 0;
+        for (const std::unique_ptr<float[]>& chunk : column.numbers)
+            total += chunk ? static_cast<std::size_t>(chunkRows) * sizeof(float) : 0;
+    }
     total += overflow.capacity() * sizeof(std::string) + freeOverflow.capacity() * sizeof(std::uint32_t);
     for (const std::string& text : overflow)
         if (text.capacity() > std::string().capacity())
@@ -331,7 +402,11 @@ void StringGridCells::Widen(Column& column, int width)
     wider.kept = column.kept;
     wider.numbers = std::move(column.numbers);
     for (const std::unique_ptr<char[]>& chunk : column.chunks) {
-        auto widerChunk = std::make_unique<char[]>(wider.ChunkBytes());
+        if (!chunk) {
+            wider.chunks.emplace_back();
+            continue;
+        }
+        auto widerChunk = std::make_unique_for_overwrite<char[]>(wider.ChunkBytes());
         for (int row = 0; row < chunkRows; ++row)
             std::memcpy(widerChunk.get() + static_cast<std::size_t>(row) * width,
                         chunk.get() + static_cast<std::size_t>(row) * column.width, column.width);
@@ -356,13 +431,15 @@ void StringGridCells::Release(const char* slot)
     freeOverflow.push_back(index);
 }
 
-void StringGridCells::ReleaseRows(Column& column, int first, int last)
+void StringGridCells::Unset(Column& column, int first, int last)
 {
-    if (overflow.size() == freeOverflow.size() || column.width < overflowSlotWidth)
-        return;
     for (int row = first; row <= last; ++row) {
+        if (!column.HasChunk(row)) {
+            row |= chunkRows - 1; // the whole chunk is unset already
+            continue;
+        }
         char* slot = column.Slot(row);
         Release(slot);
-        slot[0] = 0;
+        slot[0] = static_cast<char>(unsetMark);
     }
 }

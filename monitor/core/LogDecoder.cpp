@@ -1,14 +1,18 @@
 #include "monitor/core/LogDecoder.h"
 
+#include "monitor/core/CellNumbers.h"
 #include "monitor/core/DerivedQuantities.h"
 #include "protocol/Encodings.h"
 #include "platform/FormatSettings.h"
 
-#include <array>
+#include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <limits>
 
 namespace {
+
+constexpr std::uint32_t secondsPerDay = 86400;
 
 bool Accepted(const sLogRecord& r, std::uint8_t intervalCode)
 {
@@ -43,58 +47,16 @@ void AdvanceOneDay(sLogRecord& r, LogDateTime& when)
     r.year = std::uint8_t(when.year % 100);
 }
 
-void SetCell(RowCells& cells, int column, int length)
-{
-    cells.length[column] = std::uint8_t(length);
-}
-
-void SetZero(RowCells& cells, int column)
-{
-    cells.text[column][0] = '0';
-    cells.length[column] = 1;
-}
-
 int WriteInteger(char* out, long long value)
 {
     return int(std::to_chars(out, out + RowCells::cellCapacity, value).ptr - out);
 }
 
-// The fixed-point text of a pressure is dear to make and a log holds few distinct readings, so
-// each reading is formatted once per file. The readings of one log lie close together, so a small
-// table indexed by the low bits keeps them all, and setting it up per file costs next to nothing.
-class PressureCells
+int WriteZero(char* out)
 {
-public:
-    PressureCells(const FormatSettings& format, bool mmHg) : format(format), mmHg(mmHg) {}
-
-    int Write(char* out, std::uint16_t p10)
-    {
-        Known& cell = known[p10 % known.size()];
-        if (cell.length > 0 && cell.p10 == p10) {
-            std::memcpy(out, cell.text, cell.length);
-            return cell.length;
-        }
-        const double kPa = p10 / 10.0;
-        const int length = format.FormatFixed(out, mmHg ? kPa * mmHgPerKPa : kPa, 4, 1);
-        if (length > 0 && length <= int(sizeof cell.text)) {
-            std::memcpy(cell.text, out, std::size_t(length));
-            cell.length = std::uint8_t(length);
-            cell.p10 = p10;
-        }
-        return length;
-    }
-
-private:
-    struct Known
-    {
-        std::uint16_t p10 = 0;
-        std::uint8_t length = 0; // 0: empty slot
-        char text[13];           // "4,915E+004" with a separator of up to three bytes
-    };
-    const FormatSettings& format;
-    bool mmHg;
-    std::array<Known, 1024> known{};
-};
+    out[0] = '0';
+    return 1;
+}
 
 } // namespace
 
@@ -112,15 +74,33 @@ int LogDecoder::FullYear(int yearOfCentury) const
 int LogDecoder::DecodeFile(sLogRecord* records, int recordCount, int firstRow, const RowSink& onRow,
                            const ProgressSink& onProgress) const
 {
+    const LogCellFormatter cells = CellFormatter();
+    DecodedRow out;
+    out.row = firstRow;
+    return DecodeValues(
+        records, recordCount,
+        [&](const LogValues& values, const LogDateTime& when) {
+            out.when = when;
+            out.intervalCode = values.intervalCode;
+            cells.Write(values, out.row, out.cells);
+            if (onRow)
+                onRow(out);
+            ++out.row;
+        },
+        onProgress);
+}
+
+int LogDecoder::DecodeValues(sLogRecord* records, int recordCount, const ValuesSink& onValues,
+                             const ProgressSink& onProgress) const
+{
     if (onProgress)
         onProgress(0);
     const bool multiplierFree = UsesMultiplierFreeCodes(records, recordCount);
+    const int baseYear = BaseYear();
     const sLogRecord* prev = nullptr;
     LogDateTime prevWhen;
     int shownPercent = 0;
-    DecodedRow out;
-    out.row = firstRow;
-    PressureCells pressure(format, options.mmHg);
+    int accepted = 0;
 
     for (int x = 0; x < recordCount; ++x) {
         if (onProgress) {
@@ -147,39 +127,120 @@ int LogDecoder::DecodeFile(sLogRecord* records, int recordCount, int firstRow, c
         prev = &r;
         prevWhen = when;
 
-        out.when = when;
-        out.intervalCode = code;
-        RowCells& cells = out.cells;
-        SetCell(cells, 0, WriteInteger(cells.text[0], out.row));
-        SetCell(cells, 1, format.FormatDate(cells.text[1], when.year, when.month, when.day));
-        SetCell(cells, 2, format.FormatTime(cells.text[2], when.hour, when.minute, when.second));
-        const std::uint8_t quantities = QuantitiesOf(r);
-        if (quantities & quantityT)
-            SetCell(cells, 3, format.FormatTenths(cells.text[3], r.t10));
-        else
-            SetZero(cells, 3);
-        if (quantities & quantityRH)
-            SetCell(cells, 4, format.FormatTenths(cells.text[4], r.rh10));
-        else
-            SetZero(cells, 4);
-        if (quantities & quantityP)
-            SetCell(cells, 5, pressure.Write(cells.text[5], r.p10));
-        else
-            SetZero(cells, 5);
-        SetCell(cells, 6, WriteInteger(cells.text[6], IntervalCodeSeconds(code)));
-        if ((quantities & (quantityT | quantityRH)) == (quantityT | quantityRH)) {
+        LogValues values;
+        values.moment = PackMoment(when, baseYear);
+        values.intervalCode = code;
+        values.quantities = QuantitiesOf(r);
+        if (values.quantities & quantityT)
+            values.t10 = r.t10;
+        if (values.quantities & quantityRH)
+            values.rh10 = r.rh10;
+        if (values.quantities & quantityP)
+            values.p10 = r.p10;
+        if ((values.quantities & (quantityT | quantityRH)) == (quantityT | quantityRH)) {
             const DerivedQuantities derived = ComputeDerived(r.t10, r.rh10);
-            SetCell(cells, 7, FormatAbsoluteHumidity(cells.text[7], derived, format));
-            SetCell(cells, 8, FormatDewPoint(cells.text[8], derived, format));
-        } else {
-            SetZero(cells, 7);
-            SetZero(cells, 8);
+            values.ah10 = derived.ahValid ? derived.ahTenths : 0;
+            values.dew10 = derived.dewValid ? derived.dewTenths : 0;
         }
-        if (onRow)
-            onRow(out);
-        ++out.row;
+        if (onValues)
+            onValues(values, when);
+        ++accepted;
     }
-    return out.row - firstRow;
+    return accepted;
+}
+
+LogCellFormatter::LogCellFormatter(const FormatSettings& format, bool mmHg, int baseYear)
+    : format(format), mmHg(mmHg), baseYear(baseYear)
+{
+}
+
+int LogCellFormatter::Text(const LogValues& values, int column, char* out) const
+{
+    switch (column) {
+    case 1: {
+        // The moment counts from a midnight, so whole days are whole multiples of a day.
+        const std::uint32_t day = values.moment / secondsPerDay;
+        if (day != lastDay) {
+            const LogDateTime when = When(values);
+            lastDateLength = std::uint8_t(format.FormatDate(lastDate, when.year, when.month, when.day));
+            lastDay = day;
+        }
+        std::memcpy(out, lastDate, sizeof lastDate); // a fixed length copies fastest
+        return lastDateLength;
+    }
+    case 2: {
+        const int second = int(values.moment % secondsPerDay);
+        return format.FormatTime(out, second / 3600, second / 60 % 60, second % 60);
+    }
+    case 3:
+        return format.FormatTenths(out, values.t10);
+    case 4:
+        return format.FormatTenths(out, values.rh10);
+    case 5: {
+        if (!(values.quantities & quantityP))
+            return WriteZero(out);
+        const Pressure& pressure = PressureOf(values.p10);
+        std::memcpy(out, pressure.text, sizeof pressure.text);
+        return pressure.length;
+    }
+    case 6:
+        return WriteInteger(out, IntervalCodeSeconds(values.intervalCode));
+    case 7:
+        return format.FormatTenths(out, values.ah10);
+    case 8:
+        return format.FormatTenths(out, values.dew10);
+    default:
+        return 0;
+    }
+}
+
+void LogCellFormatter::Write(const LogValues& values, int row, RowCells& cells) const
+{
+    cells.length[0] = std::uint8_t(WriteInteger(cells.text[0], row));
+    for (int col = 1; col < RowCells::columnCount; ++col)
+        cells.length[col] = std::uint8_t(Text(values, col, cells.text[col]));
+}
+
+bool LogCellFormatter::Numbers(const LogValues* values, int count, int column, float* out) const
+{
+    // A tenths text reads back as the correctly rounded quotient, which is what these divisions are.
+    const auto each = [&](auto number) {
+        for (int k = 0; k < count; ++k)
+            out[k] = number(values[k]);
+        return true;
+    };
+    switch (column) {
+    case 3:
+        return each([](const LogValues& v) { return float(v.t10 / 10.0); });
+    case 4:
+        return each([](const LogValues& v) { return float(v.rh10 / 10.0); });
+    case 5:
+        return each([this](const LogValues& v) {
+            return v.quantities & quantityP ? PressureOf(v.p10).number : 0.0f;
+        });
+    case 7:
+        return each([](const LogValues& v) { return float(v.ah10 / 10.0); });
+    case 8:
+        return each([](const LogValues& v) { return float(v.dew10 / 10.0); });
+    default:
+        return false;
+    }
+}
+
+const LogCellFormatter::Pressure& LogCellFormatter::PressureOf(std::uint16_t p10) const
+{
+    Pressure& cell = pressures[p10 % pressures.size()];
+    if (cell.length > 0 && cell.p10 == p10)
+        return cell;
+    char text[RowCells::cellCapacity];
+    const double kPa = p10 / 10.0;
+    const int length = format.FormatFixed(text, mmHg ? kPa * mmHgPerKPa : kPa, 4, 1);
+    std::memcpy(cell.text, text, std::min(std::size_t(length), sizeof cell.text));
+    cell.length = std::uint8_t(std::min(std::size_t(length), sizeof cell.text));
+    cell.p10 = p10;
+    cell.number = CellNumbers(format)(std::string_view(cell.text, cell.length))
+                      .value_or(std::numeric_limits<float>::quiet_NaN());
+    return cell;
 }
 
 QString BuildingProgressText(int percent)

@@ -1,13 +1,36 @@
 #include "monitor/core/LogLoad.h"
 
+#include <QFileInfo>
+#include <algorithm>
+
+namespace {
+// The records a file can hold, one more than its whole records so that the read meets its end.
+int RecordsIn(const QString& path)
+{
+    return int(std::min<qint64>(QFileInfo(path).size() / qint64(sizeof(sLogRecord)) + 1, maxLogRecords));
+}
+} // namespace
+
 LogLoadResult LogLoader::Load(const QStringList& paths, int firstRow, const FormatSettings& format,
                               const DecodeOptions& options, const LogLoadCallbacks& callbacks)
 {
     LogLoadResult result;
     splitter.Reset(firstRow);
-    if (records.empty())
-        records.resize(maxLogRecords);
     const LogDecoder decoder(format, options);
+    std::size_t expectedRows = 0;
+    int largest = 0;
+    for (const QString& path : paths) {
+        const int inFile = RecordsIn(path);
+        expectedRows += std::size_t(inFile);
+        largest = std::max(largest, inFile);
+    }
+    if (largest > recordCapacity) {
+        records = std::make_unique_for_overwrite<sLogRecord[]>(std::size_t(largest));
+        recordCapacity = largest;
+    }
+    if (!rows || rows.use_count() > 1)
+        rows = std::make_shared<LogRows>();
+    rows->Restart(decoder.CellFormatter(), expectedRows);
     auto showProgress = [&](QString (*text)(int)) {
         return [&callbacks, text](int percent) {
             if (callbacks.progress)
@@ -24,7 +47,8 @@ LogLoadResult LogLoader::Load(const QStringList& paths, int firstRow, const Form
     };
 
     for (qsizetype k = 0; k < paths.size(); ++k) {
-        const LogReadResult read = ReadLogFile(paths[k], records.data(), maxLogRecords, showLoading);
+        // A file that grew since its length was taken gives the records the buffer holds.
+        const LogReadResult read = ReadLogFile(paths[k], records.get(), recordCapacity, showLoading);
         if (read.status != LogReadStatus::Ok)
             result.skipped.append(read.error);
         if (read.status == LogReadStatus::CannotOpen)
@@ -34,17 +58,26 @@ LogLoadResult LogLoader::Load(const QStringList& paths, int firstRow, const Form
         if (k > 0)
             splitter.BeginFile();
         const bool firstFile = k == 0;
-        result.rowCount += decoder.DecodeFile(
-            records.data(), read.recordCount, firstRow + result.rowCount,
-            [&](const DecodedRow& row) {
+        const LogCellFormatter cells = decoder.CellFormatter();
+        DecodedRow texts;
+        result.rowCount += decoder.DecodeValues(
+            records.get(), read.recordCount,
+            [&](const LogValues& values, const LogDateTime& when) {
+                const int row = firstRow + rows->Count();
                 if (firstFile) {
                     if (!result.rangeStart)
-                        result.rangeStart = row.when;
-                    result.rangeStop = row.when;
+                        result.rangeStart = when;
+                    result.rangeStop = when;
                 }
-                splitter.Step(row.row, row.intervalCode, row.when);
-                if (callbacks.row)
-                    callbacks.row(row);
+                splitter.Step(row, values.intervalCode, when);
+                rows->Append(values);
+                if (callbacks.row) {
+                    texts.row = row;
+                    texts.when = when;
+                    texts.intervalCode = values.intervalCode;
+                    cells.Write(values, row, texts.cells);
+                    callbacks.row(texts);
+                }
             },
             showProgress(&BuildingProgressText));
     }

@@ -4,10 +4,12 @@
 #include "monitor/core/Blocks.h"
 #include "monitor/core/LogDecoder.h"
 #include "monitor/core/LogReader.h"
+#include "monitor/core/LogRows.h"
 
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -15,7 +17,7 @@ struct LogLoadCallbacks
 {
     std::function<void()> beforeFile; // once for each file that opens, before its records are read
     std::function<void(const QString&)> progress; // "Загрузка данных ..." and "Построение ..." texts
-    std::function<void(const DecodedRow&)> row; // append this row to the master table
+    std::function<void(const DecodedRow&)> row; // this row's cell texts, when set
 };
 
 struct LogLoadResult
@@ -35,8 +37,14 @@ public:
     // decoded record goes to (1 for an emptied table).
     LogLoadResult Load(const QStringList& paths, int firstRow, const FormatSettings& format,
                        const DecodeOptions& options, const LogLoadCallbacks& callbacks);
+    // The values of the rows of the last load, in their order.
+    std::shared_ptr<const LogRows> Rows() const { return rows; }
 
 private:
-    std::vector<sLogRecord> records; // one file at a time
+    // Both buffers are sized from the files' lengths, never filled in advance, and kept for the
+    // next load; the rows only while no table links them any more.
+    std::unique_ptr<sLogRecord[]> records; // one file at a time
+    int recordCapacity = 0;
+    std::shared_ptr<LogRows> rows;
     BlockSplitter splitter;
 };

@@ -69,5 +69,10 @@ struct LogDateTime
     std::int64_t ElapsedSeconds() const; // seconds since 1970-01-01 00:00:00
 };
 
+// A date and time in 32 bits: seconds since 1 January of a base year. A log's two-digit years span
+// a hundred years, which fit.
+std::uint32_t PackMoment(const LogDateTime& when, int baseYear);
+LogDateTime UnpackMoment(std::uint32_t packed, int baseYear);
+
 bool IsLeapYear(int year);
 int DaysInMonth(int year, int month);

@@ -161,6 +161,7 @@ void TFormMain::FillShownAll(bool withPress)
         StringGridPress->BeginUpdate();
         StringGridPress->SetRowCount(rows - 1);
     }
+    // Whole rows copied stay linked to the master's values, so the shown rows cost no copy.
     StringGridFiltr->CopyCells(*StringGrid, 0, 1, 0, 1, StringGrid->ColCount(), rows - 2);
     if (withPress)
         StringGridPress->CopyCells(*StringGrid, 5, 1, 0, 1, 1, rows - 2);
@@ -176,12 +177,8 @@ void TFormMain::FillShownBlock(int first, int last)
     StringGridPress->BeginUpdate();
     StringGridFiltr->SetRowCount(count + 1);
     StringGridPress->SetRowCount(count + 1);
-    char number[16];
-    for (int j = 1; j <= count; ++j) {
-        const int length = std::snprintf(number, sizeof number, "%d", j);
-        StringGridFiltr->SetCellUtf8(0, j, std::string_view(number, std::size_t(length)));
-    }
-    StringGridFiltr->CopyCells(*StringGrid, 1, first, 1, 1, StringGrid->ColCount() - 1, count);
+    StringGridFiltr->CopyCells(*StringGrid, 0, first, 0, 1, StringGrid->ColCount(), count);
+    StringGridFiltr->NumberRows(1, count, 1);
     StringGridPress->CopyCells(*StringGrid, 5, first, 0, 1, 1, count);
     StringGridFiltr->EndUpdate();
     StringGridPress->EndUpdate();
@@ -209,20 +206,18 @@ void TFormMain::GoClick()
             deviceLink->ReadLogFill();
     };
     callbacks.progress = [this](const QString& text) { SetProgress(text); };
-    callbacks.row = [this](const DecodedRow& row) {
-        const int at = StringGrid->RowCount() - 1;
-        for (int col = 0; col < RowCells::columnCount; ++col)
-            StringGrid->SetCellUtf8(col, at, row.cells.Cell(col));
-        StringGrid->SetRowCount(at + 2);
-    };
     DecodeOptions options;
     // New rows take the unit the table holds, so a column never mixes units.
     options.mmHg = tableMmHg;
     options.currentYear = Clock::Now().date().year();
-    StringGrid->BeginUpdate();
-    LogLoader loader;
+    if (!logLoader)
+        logLoader = std::make_shared<LogLoader>();
     const LogLoadResult result =
-        loader.Load(logPaths, firstRow, FormatSettings::Current(), options, callbacks);
+        logLoader->Load(logPaths, firstRow, FormatSettings::Current(), options, callbacks);
+    // The master's new rows read the decoded values; their texts are made when shown.
+    StringGrid->BeginUpdate();
+    StringGrid->SetRowCount(firstRow + result.rowCount + 1);
+    StringGrid->LinkRows(logLoader->Rows(), 0, 0, firstRow, result.rowCount, firstRow);
     StringGrid->EndUpdate();
     loadPhases.emplace_back(QStringLiteral("read and decode"), phase.nsecsElapsed());
 

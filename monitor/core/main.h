@@ -23,6 +23,7 @@ class Chart;
 class GlobalHotKeys;
 class IniFile;
 class LineSeries;
+class LogLoader;
 class StringGrid;
 class TrayIcon;
 
@@ -235,6 +236,7 @@ private:
 
 
     std::vector<std::pair<QString, qint64>> loadPhases;
+    std::shared_ptr<LogLoader> logLoader; // its buffers serve the next load again
     std::unique_ptr<QPrinter> printer;
     bool loading = false;
     bool measuring = false;

@@ -1,7 +1,10 @@
 #include "monitor/core/LogDecoder.h"
 #include "../fixtures/LogFixtures.h"
+#include "monitor/core/CellNumbers.h"
+#include "monitor/core/LogRows.h"
 #include "platform/FormatSettings.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -320,5 +323,80 @@ TEST(LogDecoderProgress, ShortFileStillEndsAtAHundred)
     EXPECT_EQ(Decode({}).progress, std::vector<int>{0});
     EXPECT_EQ(BuildingProgressText(42), QStringLiteral("Построение 42 %, ждите..."));
 }
+
+// The tables keep the decoded numbers and make the texts when asked: those texts must be the
+// very ones the decoder writes, and the numbers those the tables read from them.
+struct KeptValuesCase
+{
+    const char* name;
+    bool mmHg;
+    int currentYear;
+};
+
+class LogRowsTest : public testing::TestWithParam<KeptValuesCase>
+{
+};
+
+TEST_P(LogRowsTest, TextsAndNumbersAreThoseOfTheDecodedRows)
+{
+    static const FormatSettings ru(QLocale(QLocale::Russian, QLocale::Russia));
+    const std::vector<sLogRecord> records{
+        MakeRecord({.year = 55, .month = 1, .day = 1, .hour = 0, .minute = 0}),
+        MakeRecord({.year = 55,
+                    .month = 12,
+                    .day = 31,
+                    .hour = 23,
+                    .minute = 59,
+                    .second = 59,
+                    .code = 0x33,
+                    .t10 = -5,
+                    .rh10 = 500}),
+        MakeRecord({.year = 55, .month = 12, .day = 31, .hour = 0, .code = 0x37, .t10 = 200, .rh10 = 0}),
+        MakeRecord({.year = 24, .month = 2, .day = 29, .code = 0x24, .p10 = 65535}),
+        MakeRecord({.year = 24, .month = 2, .day = 29, .second = 1, .code = 0x21, .t10 = -400}),
+        MakeRecord({.year = 49, .month = 12, .day = 31, .hour = 23, .code = 0x3C, .p10 = 0}),
+        MakeRecord({.year = 50, .month = 1, .day = 1, .code = 0x37, .t10 = 601, .rh10 = 1000, .p10 = 1}),
+    };
+    const LogDecoder decoder(ru, {GetParam().mmHg, GetParam().currentYear});
+    std::vector<sLogRecord> forTexts = records;
+    std::vector<Cells> texts;
+    decoder.DecodeFile(forTexts.data(), int(forTexts.size()), 1, [&](const DecodedRow& row) {
+        // The date and time as the decode found them, before any packing.
+        Cells cells = CellsOf(row);
+        char text[RowCells::cellCapacity];
+        const LogDateTime& when = row.when;
+        cells[1].assign(text, std::size_t(ru.FormatDate(text, when.year, when.month, when.day)));
+        cells[2].assign(text, std::size_t(ru.FormatTime(text, when.hour, when.minute, when.second)));
+        texts.push_back(cells);
+    });
+    LogRows rows;
+    rows.Restart(decoder.CellFormatter(), records.size());
+    std::vector<sLogRecord> forValues = records;
+    decoder.DecodeValues(forValues.data(), int(forValues.size()),
+                         [&](const LogValues& values, const LogDateTime&) { rows.Append(values); });
+    ASSERT_EQ(rows.Count(), int(texts.size()));
+
+    const CellNumbers read(ru);
+    for (int row = 0; row < rows.Count(); ++row)
+        for (int col = 1; col < RowCells::columnCount; ++col) {
+            char text[StringGridRowSource::textCapacity];
+            EXPECT_EQ(std::string(text, std::size_t(rows.Text(col, row, text))),
+                      texts[std::size_t(row)][std::size_t(col)])
+                << "row " << row << ", column " << col;
+            float number;
+            if (!rows.Numbers(col, row, 1, &number))
+                continue;
+            const std::optional<float> fromText = read(texts[std::size_t(row)][std::size_t(col)]);
+            EXPECT_EQ(fromText.value_or(NAN), number) << "row " << row << ", column " << col;
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LogRowsTest,
+                         testing::Values(KeptValuesCase{"kPa", false, 2025},
+                                         KeptValuesCase{"mmHg", true, 2025},
+                                         KeptValuesCase{"YearsBefore1970", false, 2000}),
+                         [](const testing::TestParamInfo<KeptValuesCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace
