@@ -10,17 +10,23 @@
 //   --dump-shown FILE            the shown table's data rows
 //   --dump FILE, --dump-all FILE, --shot FILE
 //   then the export options of ExportBench.h (--save, --save-statistics, --print-pdf, ...)
+//   --floor                      last, the floor of the road: LOG read and decoded into plain numbers
+//                                in fresh buffers (no table, no chart), and the whole road over it
 // The settings are read from monitor-bench-qarl64.dip in the temporary folder (TMPDIR) and left
 // there, so a damaged settings file can be tried with the load.
 #include "ExportBench.h"
 #include "platform/Application.h"
 #include "monitor/MonitorForms.h"
 #include "monitor/core/BlocksData.h"
+#include "monitor/core/LogDecoder.h"
+#include "monitor/core/LogReader.h"
 #include "monitor/reports/filter.h"
 #include "monitor/reports/graphSet.h"
 #include "monitor/reports/statistic.h"
 #include "platform/Chart.h"
+#include "platform/Clock.h"
 #include "platform/Dialogs.h"
+#include "platform/FormatSettings.h"
 #include "platform/StringGrid.h"
 #include "monitor/core/main.h"
 #include <QClipboard>
@@ -29,12 +35,15 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QMouseEvent>
 #include <QRadioButton>
 #include <QTextStream>
 #include <QTimeEdit>
 #include <cstdio>
+#include <memory>
 #include <sys/resource.h>
+#include <vector>
 
 namespace {
 constexpr int FullLog = 524288;
@@ -156,6 +165,26 @@ bool DumpAll(const QString& path)
     return true;
 }
 
+// What the road cannot go below: the file read and every record decoded into numbers.
+qint64 FloorNs(const QString& path)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const auto capacity = int(std::min<qint64>(QFileInfo(path).size() / 16 + 1, maxLogRecords));
+    const auto records = std::make_unique_for_overwrite<sLogRecord[]>(std::size_t(capacity));
+    const LogReadResult read = ReadLogFile(path, records.get(), capacity);
+    std::vector<LogValues> values;
+    values.reserve(std::size_t(read.recordCount));
+    DecodeOptions options;
+    options.currentYear = Clock::Now().date().year();
+    LogDecoder(FormatSettings::Current(), options)
+        .DecodeValues(records.get(), read.recordCount,
+                      [&values](const LogValues& row, const LogDateTime&) { values.push_back(row); });
+    const qint64 ns = timer.nsecsElapsed();
+    std::printf("%-28s %9zu\n", "floor rows", values.size());
+    return ns;
+}
+
 void Print(const char* phase, qint64 ns)
 {
     std::printf("%-28s %9.1f ms\n", phase, double(ns) / 1e6);
@@ -181,7 +210,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr,
                      "usage: monitor-bench LOG [--wait-instrument] [--interval FROM TO] [--interval-reset] "
                      "[--unit mmhg|kpa] [--statistics FILE] [--dump-shown FILE] [--dump FILE] "
-                     "[--dump-all FILE] [--shot FILE] | --make-log FILE [RECORDS]\n");
+                     "[--dump-all FILE] [--shot FILE] [--floor] | --make-log FILE [RECORDS]\n");
         return 2;
     }
     const QString log = args[0];
@@ -302,6 +331,12 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot write %s\n", qPrintable(dumpAllPath));
     if (!shotPath.isEmpty())
         FormMain->grab().save(shotPath);
+    if (args.contains("--floor")) {
+        // Last, so that it disturbs no figure above; its buffers are as fresh as a first load's.
+        const qint64 floorNs = FloorNs(log);
+        Print("floor (read and decode)", floorNs);
+        std::printf("%-28s %9.2f\n", "whole road / floor", double(loadNs + paintNs) / double(floorNs));
+    }
     DestroyMonitorForms();
     return exported ? 0 : 1;
 }
