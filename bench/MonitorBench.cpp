@@ -10,8 +10,9 @@
 //   --dump-shown FILE            the shown table's data rows
 //   --dump FILE, --dump-all FILE, --shot FILE
 //   then the export options of ExportBench.h (--save, --save-statistics, --print-pdf, ...)
-//   --floor                      last, the floor of the road: LOG read and decoded into plain numbers
-//                                in fresh buffers (no table, no chart), and the whole road over it
+//   --floor                      first, the floor of the road: LOG read and decoded into plain numbers
+//                                in fresh buffers (no table, no chart), the least of three runs; then
+//                                the whole road over it
 // The settings are read from monitor-bench-qarl64.dip in the temporary folder (TMPDIR) and left
 // there, so a damaged settings file can be tried with the load.
 #include "ExportBench.h"
@@ -40,6 +41,7 @@
 #include <QRadioButton>
 #include <QTextStream>
 #include <QTimeEdit>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <sys/resource.h>
@@ -180,9 +182,7 @@ qint64 FloorNs(const QString& path)
     LogDecoder(FormatSettings::Current(), options)
         .DecodeValues(records.get(), read.recordCount,
                       [&values](const LogValues& row, const LogDateTime&) { values.push_back(row); });
-    const qint64 ns = timer.nsecsElapsed();
-    std::printf("%-28s %9zu\n", "floor rows", values.size());
-    return ns;
+    return timer.nsecsElapsed();
 }
 
 void Print(const char* phase, qint64 ns)
@@ -257,6 +257,15 @@ int main(int argc, char** argv)
         Print(found ? "instrument selected" : "no instrument in 5 s", waited.nsecsElapsed());
     }
 
+    // Before the load: after the first paint the same arithmetic runs measurably slower in this
+    // process, which no floor should include. Each run's buffers are freed before the next.
+    qint64 floorNs = 0;
+    if (args.contains("--floor")) {
+        floorNs = FloorNs(log);
+        for (int run = 1; run < 3; ++run)
+            floorNs = std::min(floorNs, FloorNs(log)); // a floor, not the noise of a shared machine
+    }
+
     QElapsedTimer total;
     total.start();
     FormMain->OpenDataFile(log);
@@ -282,6 +291,10 @@ int main(int argc, char** argv)
     FormMain->Chart->repaint();
     Print("hover over the chart", hover.nsecsElapsed());
     Print("whole road (load + paint)", loadNs + paintNs);
+    if (floorNs > 0) {
+        Print("floor (read and decode)", floorNs);
+        std::printf("%-28s %9.2f\n", "whole road / floor", double(loadNs + paintNs) / double(floorNs));
+    }
     std::printf("%-28s %9d\n", "master rows", FormMain->StringGrid->RowCount() - 2);
 
     QElapsedTimer step;
@@ -331,12 +344,6 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot write %s\n", qPrintable(dumpAllPath));
     if (!shotPath.isEmpty())
         FormMain->grab().save(shotPath);
-    if (args.contains("--floor")) {
-        // Last, so that it disturbs no figure above; its buffers are as fresh as a first load's.
-        const qint64 floorNs = FloorNs(log);
-        Print("floor (read and decode)", floorNs);
-        std::printf("%-28s %9.2f\n", "whole road / floor", double(loadNs + paintNs) / double(floorNs));
-    }
     DestroyMonitorForms();
     return exported ? 0 : 1;
 }

@@ -107,6 +107,7 @@ StringGrid::StringGrid(QWidget* parent, int colCount, int rowCount) : QTableView
     });
     connect(gridModel, &StringGridModel::RowsPublished, this, &StringGrid::ReapplyRowsFrom);
     ApplyLayout();
+    gridModel->SetHeld(true); // until shown
 }
 
 StringGrid::~StringGrid() = default;
@@ -372,6 +373,19 @@ void StringGrid::focusInEvent(QFocusEvent* event)
                 gridModel->index(first.row(), std::min(FixedCols(), ColCount() - 1)));
     }
     QTableView::focusInEvent(event);
+}
+
+void StringGrid::showEvent(QShowEvent* event)
+{
+    gridModel->SetHeld(false);
+    gridModel->Publish();
+    QTableView::showEvent(event);
+}
+
+void StringGrid::hideEvent(QHideEvent* event)
+{
+    gridModel->SetHeld(true);
+    QTableView::hideEvent(event);
 }
 
 void StringGrid::keyboardSearch(const QString&)

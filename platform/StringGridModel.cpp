@@ -56,20 +56,28 @@ void StringGridModel::EndUpdate()
 {
     if (updateDepth == 0)
         return;
-    if (--updateDepth == 0)
+    if (--updateDepth == 0 && !held)
         Publish();
+}
+
+void StringGridModel::SetHeld(bool hold)
+{
+    held = hold;
+    if (!held)
+        Schedule();
 }
 
 void StringGridModel::Schedule()
 {
-    if (scheduled || updateDepth > 0)
+    if (scheduled || updateDepth > 0 || held || !pending)
         return;
     scheduled = true;
     QMetaObject::invokeMethod(
         this,
         [this] {
             scheduled = false;
-            Publish();
+            if (!held)
+                Publish();
         },
         Qt::QueuedConnection);
 }

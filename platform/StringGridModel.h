@@ -189,6 +189,9 @@ public:
 
     void BeginUpdate() { ++updateDepth; }
     void EndUpdate();
+    // While held (the grid is hidden), changes are published only when the grid asks: a hidden
+    // table of half a million rows then costs its views nothing, not even a header section a row.
+    void SetHeld(bool hold);
     // Tells the views everything; returns false (and tells nothing) inside BeginUpdate/EndUpdate.
     bool Publish();
 
@@ -213,6 +216,7 @@ private:
     int updateDepth = 0;
     bool pending = false;   // something to publish
     bool scheduled = false; // a publication is queued on the event loop
+    bool held = false;
     bool structureChanged = false;
     int publishedRows = 0; // view rows the views know
     int publishedCols = 0;
