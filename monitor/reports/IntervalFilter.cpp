@@ -4,7 +4,6 @@
 #include "platform/StringGrid.h"
 #include <QLocale>
 #include <array>
-#include <charconv>
 #include <cmath>
 
 namespace {
@@ -243,13 +242,8 @@ void ShowRows(const StringGrid& master, const RowRuns& rows, StringGrid& shown, 
         shown.CopyCells(master, firstCol, run.first, firstCol, at, master.ColCount() - firstCol, run.count);
         at += run.count;
     }
-    if (!keepNumbers) {
-        char number[16];
-        for (int i = 1; i <= rows.Count(); ++i) {
-            const auto end = std::to_chars(number, number + sizeof number, i).ptr;
-            shown.SetCellUtf8(0, i, std::string_view(number, std::size_t(end - number)));
-        }
-    }
+    if (!keepNumbers)
+        shown.NumberRows(1, rows.Count(), 1);
     shown.EndUpdate();
 }
 
