@@ -27,6 +27,7 @@ void StringGridCells::SetRowCount(int count)
             links.pop_back();
         if (!links.empty() && links.back().End() > count)
             links.back().count = count - links.back().row;
+        std::erase_if(links, [](const Link& link) { return link.count == 0; });
         if (links.empty())
             source.reset();
     }
@@ -128,8 +129,9 @@ void StringGridCells::ClearRow(int row)
 {
     if (row < 0 || row >= rows)
         return;
-    for (int col = 0; col < ColCount(); ++col)
-        Set(col, row, {});
+    // Emptying a table row by row must not give every cell of its linked rows a text of its own.
+    CutFromLink(row);
+    UnsetRows(0, ColCount(), row, 1);
 }
 
 void StringGridCells::Copy(const StringGridCells& from, int fromCol, int fromRow, int toCol, int toRow,

@@ -50,6 +50,8 @@ void StringGridCells::Detach(int row, int count, int firstCol, int endCol)
     const int end = row + count;
     std::vector<Link> kept;
     for (const Link& link : links) {
+        if (link.count == 0)
+            continue;
         const int from = std::max(row, link.row);
         const int to = std::min(end, link.End());
         if (from >= to) {
@@ -81,6 +83,28 @@ void StringGridCells::UnsetRows(int firstCol, int endCol, int row, int count)
 {
     for (int col = std::max(firstCol, 0); col < std::min(endCol, ColCount()); ++col)
         Unset(columns[static_cast<std::size_t>(col)], row, row + count - 1);
+}
+
+void StringGridCells::CutFromLink(int row)
+{
+    const Link* found = LinkOf(row);
+    if (!found)
+        return;
+    // Tables are emptied from the top: a link then only loses its first row, whatever the number
+    // of links. One that loses its last row stays, empty, until the rows beyond it go.
+    Link& link = links[static_cast<std::size_t>(found - links.data())];
+    if (row == link.row) {
+        ++link.row;
+        ++link.sourceRow;
+        link.firstNumber += link.firstNumber == 0 ? 0 : 1;
+        --link.count;
+    } else if (row == link.End() - 1) {
+        --link.count;
+    } else {
+        const auto at = static_cast<std::size_t>(found - links.data());
+        SplitLinkAt(row + 1);
+        --links[at].count;
+    }
 }
 
 void StringGridCells::SplitLinkAt(int row)

@@ -138,6 +138,7 @@ private:
     void Detach(int row, int count, int firstCol, int endCol);
     void UnsetRows(int firstCol, int endCol, int row, int count);
     void SplitLinkAt(int row); // a link over row and the row before becomes two
+    void CutFromLink(int row);
     void AddLink(Link link);
     // Copy's part for source rows that `from` links: false when they cannot stay linked.
     bool CopyLinked(const StringGridCells& from, const Link& sourceLink, int sourceCol, int sourceRow,

@@ -176,6 +176,25 @@ TEST(PlatformStringGridLinks, OneColumnOfLinkedRowsStaysLinkedInATableOfOneColum
     EXPECT_LT(big.MemoryUsed(), memory + 20 * sizeof(void*) * 2) << "no slot is made for a linked cell";
 }
 
+// A table is emptied row by row before a load: that must not give each linked cell a text.
+TEST(PlatformStringGridLinks, ClearingLinkedRowsMakesNoTextsAndLetsTheSourceGo)
+{
+    auto source = std::make_shared<FakeSource>();
+    StringGridCells cells = Table(4, 3 * chunk);
+    cells.LinkRows(source, 0, 0, 1, 3 * chunk - 2, 1);
+    const std::size_t linked = cells.MemoryUsed();
+    cells.ClearRow(chunk + 7);
+    EXPECT_EQ(cells.Get(1, chunk + 6), "s1." + std::to_string(chunk + 5));
+    EXPECT_EQ(cells.Get(1, chunk + 7), "");
+    EXPECT_EQ(cells.Get(0, chunk + 8), std::to_string(chunk + 8));
+    for (int row = 1; row < cells.RowCount(); ++row)
+        cells.ClearRow(row);
+    EXPECT_EQ(Texts(cells), Texts(Table(4, 3 * chunk)));
+    EXPECT_LE(cells.MemoryUsed(), linked + 64) << "a link more at most, no slot";
+    cells.SetRowCount(2);
+    EXPECT_EQ(source.use_count(), 1);
+}
+
 TEST(PlatformStringGridLinks, NumberRowsNumbersLinkedAndWrittenRowsAlike)
 {
     const auto source = std::make_shared<FakeSource>();
