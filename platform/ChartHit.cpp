@@ -36,7 +36,7 @@ int LineSeries::Clicked(int x, int y) const
     const double centre = layout.first + (x - layout.plot.left()) / perIndex;
     const int from = std::max(0, static_cast<int>(std::floor(centre - reach / perIndex)) - 1);
     const int to = std::min(count - 1, static_cast<int>(std::ceil(centre + reach / perIndex)) + 1);
-    const auto position = [&](int i) { return QPointF(layout.X(i), layout.Y(axis, d->values[static_cast<std::size_t>(i)])); };
+    const auto position = [&](int i) { return QPointF(layout.X(i), layout.Y(axis, d->At(i))); };
 
     int best = -1;
     double bestDistance = std::numeric_limits<double>::infinity();
@@ -47,7 +47,7 @@ int LineSeries::Clicked(int x, int y) const
         }
     };
     for (int i = from; i <= to; ++i) {
-        if (std::isnan(d->values[static_cast<std::size_t>(i)]))
+        if (std::isnan(d->At(i)))
             continue;
         const QPointF p = position(i);
         const bool hasSymbol = d->style == PointStyle::Circle;
@@ -55,7 +55,7 @@ int LineSeries::Clicked(int x, int y) const
         const double distance = std::hypot(p.x() - x, p.y() - y);
         if (distance <= radius + Tolerance)
             consider(i, distance);
-        if (i < to && !std::isnan(d->values[static_cast<std::size_t>(i) + 1])) {
+        if (i < to && !std::isnan(d->At(i + 1))) {
             const QPointF q = position(i + 1);
             const double toLine = DistanceToSegment(at, p, q);
             if (toLine <= d->lineWidth / 2.0 + Tolerance) {
@@ -70,8 +70,8 @@ int LineSeries::Clicked(int x, int y) const
 QPointF LineSeries::PointPosition(int index) const
 {
     constexpr double none = std::numeric_limits<double>::quiet_NaN();
-    if (!d->active || index < 0 || index >= d->Count() || std::isnan(d->values[static_cast<std::size_t>(index)]))
+    if (!d->active || index < 0 || index >= d->Count() || std::isnan(d->At(index)))
         return {none, none};
     const ChartDetail::Layout& layout = d->chart->WidgetLayout(*d->owner);
-    return {layout.X(index), layout.Y(layout.AxisOf(d->axis), d->values[static_cast<std::size_t>(index)])};
+    return {layout.X(index), layout.Y(layout.AxisOf(d->axis), d->At(index))};
 }

@@ -117,33 +117,6 @@ void FlushPolyline(QPainter& painter, std::vector<QPointF>& points)
     points.clear();
 }
 
-// Lowest and highest value, NaN skipped. Independent accumulators let the processor overlap the
-// comparisons; a single pair would wait on itself for every one of half a million values.
-std::pair<float, float> MinMax(const float* begin, const float* end)
-{
-    constexpr int Lanes = 8;
-    float low[Lanes];
-    float high[Lanes];
-    std::fill(low, low + Lanes, std::numeric_limits<float>::infinity());
-    std::fill(high, high + Lanes, -std::numeric_limits<float>::infinity());
-    const float* p = begin;
-    for (; end - p >= Lanes; p += Lanes) {
-        for (int k = 0; k < Lanes; ++k) {
-            low[k] = p[k] < low[k] ? p[k] : low[k];
-            high[k] = p[k] > high[k] ? p[k] : high[k];
-        }
-    }
-    for (int k = 0; p + k < end; ++k) {
-        low[k] = p[k] < low[k] ? p[k] : low[k];
-        high[k] = p[k] > high[k] ? p[k] : high[k];
-    }
-    for (int k = 1; k < Lanes; ++k) {
-        low[0] = low[k] < low[0] ? low[k] : low[0];
-        high[0] = high[k] > high[0] ? high[k] : high[0];
-    }
-    return {low[0], high[0]};
-}
-
 // More points than pixel columns: each column becomes one bar from its lowest to its highest value,
 // stretched to the last value of the column before so the line stays joined. A single spike among half a
 // million points still reaches its pixel, and the painter fills a few thousand rectangles instead of
@@ -152,7 +125,6 @@ void DecimatedLine(QPainter& painter, const SeriesData& s, const Layout& layout,
 {
     const double perIndex = layout.PixelsPerIndex();
     const int columns = static_cast<int>(layout.plot.width());
-    const float* values = s.values.data();
     const int count = s.Count();
     const int width = s.lineWidth;
     const double before = (width - 1) / 2;
@@ -166,7 +138,7 @@ void DecimatedLine(QPainter& painter, const SeriesData& s, const Layout& layout,
         const int to = static_cast<int>(std::clamp<double>(end, 0, count));
         if (from >= to)
             continue;
-        const auto [low, high] = MinMax(values + from, values + to);
+        const auto [low, high] = s.Extent(from, to);
         if (low > high) {  // only gaps in this column
             previousLast = std::numeric_limits<double>::quiet_NaN();
             continue;
@@ -177,7 +149,7 @@ void DecimatedLine(QPainter& painter, const SeriesData& s, const Layout& layout,
             top = std::min(top, previousLast);
             bottom = std::max(bottom, previousLast);
         }
-        const float lastValue = values[to - 1];
+        const float lastValue = s.At(to - 1);
         previousLast = std::isnan(lastValue) ? std::numeric_limits<double>::quiet_NaN()
                                              : std::round(layout.Y(axis, lastValue));
         bars.emplace_back(layout.plot.left() + c - before, top - before, width, bottom - top + width);
@@ -206,7 +178,7 @@ void DrawSeries(QPainter& painter, const SeriesData& s, const Layout& layout)
         std::vector<QPointF> points;
         points.reserve(static_cast<std::size_t>(span.to - span.from + 1));
         for (int i = span.from; i <= span.to; ++i) {
-            const float v = s.values[static_cast<std::size_t>(i)];
+            const float v = s.At(i);
             if (std::isnan(v))
                 FlushPolyline(painter, points);
             else
@@ -221,13 +193,13 @@ void DrawSeries(QPainter& painter, const SeriesData& s, const Layout& layout)
     if (perIndex >= 2.0 * s.pointSize + 2) {
         const Symbol normal{s.pointSize, s.pointColor};
         for (int i = span.from; i <= span.to; ++i) {
-            const float v = s.values[static_cast<std::size_t>(i)];
+            const float v = s.At(i);
             if (!std::isnan(v) && !s.symbols.contains(i))
                 DrawSymbol(painter, QPointF(layout.X(i), layout.Y(axis, v)), normal);
         }
     }
     for (auto it = s.symbols.lower_bound(span.from); it != s.symbols.end() && it->first <= span.to; ++it) {
-        const float v = s.values[static_cast<std::size_t>(it->first)];
+        const float v = s.At(it->first);
         if (!std::isnan(v))
             DrawSymbol(painter, QPointF(layout.X(it->first), layout.Y(axis, v)), it->second);
     }

@@ -1,4 +1,5 @@
 #include "monitor/core/RowLabel.h"
+#include "platform/StringGrid.h"
 
 #include <algorithm>
 #include <string>
@@ -23,4 +24,19 @@ QStringView RowLabel::Compose(std::string_view upper, std::string_view lower)
     *end++ = u'\r';
     end = std::copy(lower.begin(), lower.end(), end);
     return QStringView(wide, end - wide);
+}
+
+std::shared_ptr<const PointLabels> TableRowLabels(const StringGrid& grid, int upperCol, int lowerCol,
+                                                  int points)
+{
+    const auto compose = [&grid, upperCol, lowerCol](int index) {
+        RowLabel label;
+        return label.Compose(grid.CellUtf8(upperCol, index + 1), grid.CellUtf8(lowerCol, index + 1))
+            .toString();
+    };
+    // A live reading fills an emptied table's blank row in place; the point made from that row
+    // keeps the label the row had when the points were made.
+    const QString last = points > 0 ? compose(points - 1) : QString();
+    return std::make_shared<const PointLabels>(
+        [compose, last, points](int index) { return index == points - 1 ? last : compose(index); });
 }
