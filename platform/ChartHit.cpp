@@ -15,6 +15,18 @@ double DistanceToSegment(QPointF p, QPointF a, QPointF b)
     return std::hypot(p.x() - nearest.x(), p.y() - nearest.y());
 }
 
+bool Within(QPointF p, QPointF at, double reach)
+{
+    return std::abs(p.x() - at.x()) <= reach && std::abs(p.y() - at.y()) <= reach;
+}
+
+// The segment's bounding box grown by `reach` holds every pixel that close to the segment.
+bool SegmentBoxWithin(QPointF a, QPointF b, QPointF at, double reach)
+{
+    return at.x() >= std::min(a.x(), b.x()) - reach && at.x() <= std::max(a.x(), b.x()) + reach &&
+           at.y() >= std::min(a.y(), b.y()) - reach && at.y() <= std::max(a.y(), b.y()) + reach;
+}
+
 }  // namespace
 
 int LineSeries::Clicked(int x, int y) const
@@ -52,13 +64,20 @@ int LineSeries::Clicked(int x, int y) const
         const QPointF p = position(i);
         const bool hasSymbol = d->style == PointStyle::Circle;
         const double radius = hasSymbol ? d->SymbolAt(i).size : 0;
-        const double distance = std::hypot(p.x() - x, p.y() - y);
-        if (distance <= radius + Tolerance)
-            consider(i, distance);
+        // Half a million points put thousands within reach of the pointer along x; the distances are
+        // only worked out for those whose box around the pointer they fall in.
+        if (Within(p, at, radius + Tolerance)) {
+            const double distance = std::hypot(p.x() - x, p.y() - y);
+            if (distance <= radius + Tolerance)
+                consider(i, distance);
+        }
         if (i < to && !std::isnan(d->At(i + 1))) {
             const QPointF q = position(i + 1);
+            const double lineReach = d->lineWidth / 2.0 + Tolerance;
+            if (!SegmentBoxWithin(p, q, at, lineReach))
+                continue;
             const double toLine = DistanceToSegment(at, p, q);
-            if (toLine <= d->lineWidth / 2.0 + Tolerance) {
+            if (toLine <= lineReach) {
                 const bool nearerFirst = std::abs(p.x() - x) <= std::abs(q.x() - x);
                 consider(nearerFirst ? i : i + 1, toLine);
             }

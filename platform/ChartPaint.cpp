@@ -127,11 +127,20 @@ void DecimatedLine(QPainter& painter, const SeriesData& s, const Layout& layout,
     const int columns = static_cast<int>(layout.plot.width());
     const int count = s.Count();
     const int width = s.lineWidth;
-    const double before = (width - 1) / 2;
-    std::vector<QRectF> bars;
+    const int before = (width - 1) / 2;
+    // Whole pixels throughout: the painter fills integer rectangles without going through paths.
+    std::vector<QRect> bars;
     bars.reserve(static_cast<std::size_t>(columns));
+    // Only the columns whose bars reach the painter's clip; the one before them is measured as well,
+    // since each bar is stretched to the last value of the column before it.
+    const QRectF clip = painter.clipBoundingRect();
+    const int plotLeft = static_cast<int>(layout.plot.left());
+    const int firstShown =
+        std::max(0, static_cast<int>(std::floor(clip.left())) - 1 - plotLeft + before - width + 1);
+    const int lastShown =
+        std::min(columns - 1, static_cast<int>(std::ceil(clip.right())) + 1 - plotLeft + before);
     double previousLast = std::numeric_limits<double>::quiet_NaN();
-    for (int c = 0; c < columns; ++c) {
+    for (int c = std::max(0, firstShown - 1); c <= lastShown; ++c) {
         const double begin = std::ceil(layout.first + (c - 0.5) / perIndex);
         const double end = std::ceil(layout.first + (c + 0.5) / perIndex);
         const int from = static_cast<int>(std::clamp<double>(begin, 0, count));
@@ -152,7 +161,17 @@ void DecimatedLine(QPainter& painter, const SeriesData& s, const Layout& layout,
         const float lastValue = s.At(to - 1);
         previousLast = std::isnan(lastValue) ? std::numeric_limits<double>::quiet_NaN()
                                              : std::round(layout.Y(axis, lastValue));
-        bars.emplace_back(layout.plot.left() + c - before, top - before, width, bottom - top + width);
+        if (c < firstShown)
+            continue;
+        const QRect bar(plotLeft + c - before, static_cast<int>(top) - before, width,
+                        static_cast<int>(bottom - top) + width);
+        // Columns spanning the same pixels (a quantity swinging across its whole range in each of them)
+        // are filled as one rectangle: the painter's cost is per scanline of every rectangle.
+        if (!bars.empty() && bars.back().top() == bar.top() && bars.back().bottom() == bar.bottom() &&
+            bars.back().right() + 1 >= bar.left())
+            bars.back().setRight(bar.right());
+        else
+            bars.push_back(bar);
     }
     painter.setPen(Qt::NoPen);
     painter.setBrush(s.color);
@@ -279,11 +298,17 @@ void DrawAxes(QPainter& painter, const ChartData& chart, const Layout& layout)
 
 void Render(QPainter& painter, const ChartData& chart, const Layout& layout)
 {
+    // A partial redraw (a symbol that changed) sets a clip; what lies wholly outside it is left be.
+    const QRectF area =
+        painter.hasClipping() ? painter.clipBoundingRect() : QRectF(QPointF(0, 0), layout.size);
     painter.save();
     painter.fillRect(QRectF(QPointF(0, 0), layout.size), chart.panelColor);
-    DrawTextBlock(painter, chart.title, layout.title, layout.dpi);
-    DrawTextBlock(painter, chart.foot, layout.foot, layout.dpi);
-    DrawLegend(painter, chart, layout);
+    if (area.intersects(layout.title))
+        DrawTextBlock(painter, chart.title, layout.title, layout.dpi);
+    if (area.intersects(layout.foot))
+        DrawTextBlock(painter, chart.foot, layout.foot, layout.dpi);
+    if (area.intersects(layout.legend))
+        DrawLegend(painter, chart, layout);
     painter.fillRect(layout.plot, chart.backWallColor);
     DrawGrids(painter, chart, layout);
     painter.save();
@@ -292,7 +317,9 @@ void Render(QPainter& painter, const ChartData& chart, const Layout& layout)
         if (s->active)
             DrawSeries(painter, *s, layout);
     painter.restore();
-    DrawAxes(painter, chart, layout);
+    // The axes, their ticks, labels and the plot's frame all lie outside the plot.
+    if (!layout.plot.contains(area))
+        DrawAxes(painter, chart, layout);
     painter.restore();
 }
 
