@@ -174,6 +174,10 @@ protected:
 
 private:
     friend class LineSeries;
+    // A point's symbol changed (the selected row's enlargement): only the pixels around it are drawn
+    // again into the cached plot, so moving the selection costs what a crosshair does.
+    void RefreshPointSymbol(const LineSeries& series, int index, int radius);
+
     struct Data;
     std::unique_ptr<Data> d;
 };

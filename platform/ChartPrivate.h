@@ -172,6 +172,8 @@ struct ChartData
 
     QPixmap cache;
     bool cacheValid = false;
+    // Strips of the cached plot to draw again before it is next shown, for symbols that changed.
+    std::vector<QRect> staleStrips;
     Layout layout;  // of the widget itself
     std::vector<QLine> overlay;
     QPen overlayPen;

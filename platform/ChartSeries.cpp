@@ -249,14 +249,19 @@ void LineSeries::SetPointSymbol(int index, int size, const QColor& color)
 {
     if (index < 0)
         return;
+    const int before = d->SymbolAt(index).size;
     d->symbols[index] = {std::max(0, size), color};
-    d->owner->Invalidate();
+    d->owner->RefreshPointSymbol(*this, index, std::max(before, size));
 }
 
 void LineSeries::ResetPointSymbol(int index)
 {
-    if (d->symbols.erase(index) > 0)
-        d->owner->Invalidate();
+    const auto found = d->symbols.find(index);
+    if (found == d->symbols.end())
+        return;
+    const int before = found->second.size;
+    d->symbols.erase(found);
+    d->owner->RefreshPointSymbol(*this, index, std::max(before, d->pointSize));
 }
 
 int LineSeries::PointSymbolSize(int index) const

@@ -427,6 +427,52 @@ private slots:
         QCOMPARE(series->Label(points - 1), RowLabelOf((points - 1) % 60));
     }
 
+    void changedSymbolIsDrawnAsAFullRedrawWould_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("lineWidth");
+        QTest::addRow("symbols of every point") << 40 << 1;
+        QTest::addRow("points denser than pixels, thin line") << 50000 << 1;
+        QTest::addRow("points denser than pixels, wide line") << 50000 << 3;
+    }
+
+    void changedSymbolIsDrawnAsAFullRedrawWould()
+    {
+        QFETCH(int, count);
+        QFETCH(int, lineWidth);
+        Chart chart;
+        chart.resize(400, 300);
+        LineSeries* series = chart.AddSeries(QStringLiteral("s"));
+        series->SetPointStyle(PointStyle::Circle);
+        series->SetLineWidth(lineWidth);
+        int asked = 0;
+        const auto labels = std::make_shared<const PointLabels>([&asked](int index) {
+            ++asked;
+            return RowLabelOf(index % 60);
+        });
+        const auto wave = [count](float* out) {
+            for (int i = 0; i < count; ++i)
+                out[i] = float(20 + 5 * std::sin(i * 0.37) + (i % 11));
+        };
+        series->Assign(count, wave, labels);
+        chart.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&chart));
+        const auto shown = [&chart] { return chart.grab().toImage().convertToFormat(QImage::Format_RGB32); };
+        QCOMPARE(shown(), chart.ToImage(chart.size()).convertToFormat(QImage::Format_RGB32));
+
+        // The selected row's enlargement moving along the line, as hovering moves it. The widget keeps
+        // its layout (no label is asked for) and draws only around the symbols that changed.
+        for (int point : {count / 3, count / 3 + 1, count - 1, count}) {
+            series->ResetPointSymbol(point - 1);
+            if (point < count)
+                series->SetPointSymbol(point, 6, Qt::black);
+            asked = 0;
+            const QImage image = shown();
+            QCOMPARE(asked, 0);
+            QCOMPARE(image, chart.ToImage(chart.size()).convertToFormat(QImage::Format_RGB32));
+        }
+    }
+
     void overlayIsDrawnOverThePlot()
     {
         Fixture f({1, 2});
