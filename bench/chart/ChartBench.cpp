@@ -89,9 +89,8 @@ int main(int argc, char** argv)
 
     // As the main window builds its series: five value columns in bulk, four flat limit lines, the
     // labels made from the row index when drawn.
-    const auto rowLabels = std::make_shared<const PointLabels>([&labels](int index) {
-        return labels[static_cast<std::size_t>(index)];
-    });
+    const auto rowLabels =
+        std::make_shared<const PointLabels>([&labels](int index) { return labels[std::size_t(index)]; });
     timer.restart();
     for (std::size_t s = 0; s < SeriesCount; ++s) {
         if (s >= 5) {
