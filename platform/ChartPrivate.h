@@ -127,6 +127,10 @@ struct SeriesData
     int constantCount = 0;
     float constant = NoValue;
     std::vector<float, UninitializedAllocator<float>> values;
+    // Lowest and highest of each ExtentBlock values: a pixel column of a dense line spans hundreds of
+    // points, and every redraw asks for the extent of each column.
+    static constexpr int ExtentBlock = 64;
+    std::vector<std::pair<float, float>> blockExtents;
     // Points below labelledCount take their label from `labels`, made when asked; the points added
     // after them keep theirs in the chart's pool.
     std::shared_ptr<const PointLabels> labels;
@@ -154,6 +158,8 @@ struct SeriesData
     }
     // Lowest and highest value of the points from..to-1, NaN skipped; low > high when there is none.
     std::pair<float, float> Extent(int from, int to) const;
+    // Measures the blocks of values again from the given one on, after values were written there.
+    void MeasureBlocksFrom(int block);
     QString LabelAt(int index) const;
     Symbol SymbolAt(int index) const;
 };

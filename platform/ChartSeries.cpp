@@ -55,15 +55,38 @@ std::pair<float, float> MinMax(const float* begin, const float* end)
     return {low[0], high[0]};
 }
 
+std::pair<float, float> Wider(std::pair<float, float> a, std::pair<float, float> b)
+{
+    return {b.first < a.first ? b.first : a.first, b.second > a.second ? b.second : a.second};
+}
+
 }  // namespace
 
 std::pair<float, float> ChartDetail::SeriesData::Extent(int from, int to) const
 {
-    if (constantCount == 0)
-        return MinMax(values.data() + from, values.data() + to);
-    if (from < to && !std::isnan(constant))
-        return {constant, constant};
-    return {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
+    if (constantCount > 0) {
+        if (from < to && !std::isnan(constant))
+            return {constant, constant};
+        return {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
+    }
+    const float* data = values.data();
+    const int firstBlock = (from + ExtentBlock - 1) / ExtentBlock;
+    const int endBlock = to / ExtentBlock;
+    if (endBlock - firstBlock < 2)
+        return MinMax(data + from, data + to);
+    std::pair<float, float> extent = MinMax(data + from, data + firstBlock * ExtentBlock);
+    for (int block = firstBlock; block < endBlock; ++block)
+        extent = Wider(extent, blockExtents[static_cast<std::size_t>(block)]);
+    return Wider(extent, MinMax(data + endBlock * ExtentBlock, data + to));
+}
+
+void ChartDetail::SeriesData::MeasureBlocksFrom(int block)
+{
+    const int count = static_cast<int>(values.size());
+    blockExtents.resize(static_cast<std::size_t>(block));
+    for (int first = block * ExtentBlock; first < count; first += ExtentBlock)
+        blockExtents.push_back(
+            MinMax(values.data() + first, values.data() + std::min(count, first + ExtentBlock)));
 }
 
 QString ChartDetail::SeriesData::LabelAt(int index) const
@@ -77,6 +100,7 @@ void LineSeries::Clear()
 {
     d->constantCount = 0;
     d->values.clear();
+    d->blockExtents.clear();
     d->labels.reset();
     d->labelledCount = 0;
     d->labelIds.clear();
@@ -99,11 +123,14 @@ void LineSeries::Add(double value, QStringView label, const QColor& color)
     if (d->constantCount > 0 && !SameValue(stored, d->constant)) {
         d->values.assign(static_cast<std::size_t>(d->constantCount), d->constant);
         d->constantCount = 0;
+        d->MeasureBlocksFrom(0);
     }
-    if (d->constantCount > 0)
+    if (d->constantCount > 0) {
         ++d->constantCount;
-    else
+    } else {
         d->values.push_back(stored);
+        d->MeasureBlocksFrom(index / ChartDetail::SeriesData::ExtentBlock);
+    }
     d->labelIds.push_back(d->chart->labels.Intern(label));
     if (d->colorRuns.empty() || d->colorRuns.back().second != color)
         d->colorRuns.emplace_back(index, color);
@@ -136,6 +163,7 @@ void LineSeries::Assign(int count, const std::function<void(float* values)>& wri
     write(values);
     for (int i = 0; i < count; ++i)
         values[i] = Storable(values[i]);
+    d->MeasureBlocksFrom(0);
     std::tie(d->minimum, d->maximum) = d->Extent(0, count);
     d->labels = std::move(labels);
     d->labelledCount = count;
