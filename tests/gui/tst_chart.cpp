@@ -367,6 +367,10 @@ private slots:
         QTest::addRow("gaps and infinities")
             << false << QList<float>{1, nan, INFINITY, 3, -INFINITY, 2} << QList<double>{};
         QTest::addRow("values, then live points") << false << wave << QList<double>{25, 17};
+        QList<float> dense(20000);
+        for (int i = 0; i < dense.size(); ++i)
+            dense[i] = i % 500 == 7 ? nan : float(20 + std::sin(i * 0.01) + (i == 12345 ? 30 : 0));
+        QTest::addRow("denser than pixels, a spike and gaps") << false << dense << QList<double>{25, nan};
         QTest::addRow("no values, then live points") << false << QList<float>{} << QList<double>{25, 17};
         QTest::addRow("flat line") << true << QList<float>(40, 2.5f) << QList<double>{};
         QTest::addRow("flat line, then the same value")
