@@ -158,8 +158,8 @@ struct SeriesData
     }
     // Lowest and highest value of the points from..to-1, NaN skipped; low > high when there is none.
     std::pair<float, float> Extent(int from, int to) const;
-    // Measures the blocks of values again from the given one on, after values were written there.
-    void MeasureBlocksFrom(int block);
+    // Measures all blocks again, after the values were written in bulk.
+    void MeasureBlocks();
     QString LabelAt(int index) const;
     Symbol SymbolAt(int index) const;
 };

@@ -80,11 +80,11 @@ std::pair<float, float> ChartDetail::SeriesData::Extent(int from, int to) const
     return Wider(extent, MinMax(data + endBlock * ExtentBlock, data + to));
 }
 
-void ChartDetail::SeriesData::MeasureBlocksFrom(int block)
+void ChartDetail::SeriesData::MeasureBlocks()
 {
     const int count = static_cast<int>(values.size());
-    blockExtents.resize(static_cast<std::size_t>(block));
-    for (int first = block * ExtentBlock; first < count; first += ExtentBlock)
+    blockExtents.clear();
+    for (int first = 0; first < count; first += ExtentBlock)
         blockExtents.push_back(
             MinMax(values.data() + first, values.data() + std::min(count, first + ExtentBlock)));
 }
@@ -123,13 +123,16 @@ void LineSeries::Add(double value, QStringView label, const QColor& color)
     if (d->constantCount > 0 && !SameValue(stored, d->constant)) {
         d->values.assign(static_cast<std::size_t>(d->constantCount), d->constant);
         d->constantCount = 0;
-        d->MeasureBlocksFrom(0);
+        d->MeasureBlocks();
     }
     if (d->constantCount > 0) {
         ++d->constantCount;
     } else {
         d->values.push_back(stored);
-        d->MeasureBlocksFrom(index / ChartDetail::SeriesData::ExtentBlock);
+        if (index % ChartDetail::SeriesData::ExtentBlock == 0)
+            d->blockExtents.push_back(MinMax(&stored, &stored + 1));
+        else
+            d->blockExtents.back() = Wider(d->blockExtents.back(), {stored, stored});
     }
     d->labelIds.push_back(d->chart->labels.Intern(label));
     if (d->colorRuns.empty() || d->colorRuns.back().second != color)
@@ -163,7 +166,7 @@ void LineSeries::Assign(int count, const std::function<void(float* values)>& wri
     write(values);
     for (int i = 0; i < count; ++i)
         values[i] = Storable(values[i]);
-    d->MeasureBlocksFrom(0);
+    d->MeasureBlocks();
     std::tie(d->minimum, d->maximum) = d->Extent(0, count);
     d->labels = std::move(labels);
     d->labelledCount = count;
