@@ -1,5 +1,8 @@
 #include "monitor/export/Workbook.h"
+#include "monitor/core/LogDecoder.h"
 #include "monitor/export/ExportFiles.h"
+#include "monitor/export/SystemErrors.h"
+#include "platform/Clock.h"
 #include "platform/FormatSettings.h"
 #include <QDate>
 #include <QDir>
@@ -7,6 +10,9 @@
 #include <QFileInfo>
 #include <QTime>
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <xlsxwriter.h>
 
 namespace {
@@ -80,6 +86,34 @@ bool TooLongForCell(std::string_view utf8)
     return std::size_t(characters) > CellTextLimit;
 }
 
+// The library's failure as the user reads it; its English text goes to standard error. A failure of a
+// file or of the zip's writing says the system's reason when the failing call left one.
+QString LibraryErrorText(lxw_error error, int errorNumber)
+{
+    std::fprintf(stderr, "libxlsxwriter: %s%s%s\n", lxw_strerror(error), errorNumber ? ": " : "",
+                 errorNumber ? std::strerror(errorNumber) : "");
+    switch (error) {
+    case LXW_ERROR_CREATING_XLSX_FILE:
+    case LXW_ERROR_CREATING_TMPFILE:
+    case LXW_ERROR_READING_TMPFILE:
+    case LXW_ERROR_ZIP_FILE_OPERATION:
+    case LXW_ERROR_ZIP_FILE_ADD:
+    case LXW_ERROR_ZIP_CLOSE:
+        if (errorNumber != 0)
+            return SystemErrorText(errorNumber);
+        return error == LXW_ERROR_CREATING_XLSX_FILE ? QStringLiteral("файл книги не создан")
+                                                     : QStringLiteral("ошибка записи файла книги");
+    case LXW_ERROR_MEMORY_MALLOC_FAILED:
+        return SystemErrorText(ENOMEM);
+    case LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED:
+        return QStringLiteral("текст ячейки длиннее 32 767 знаков");
+    case LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE:
+        return QStringLiteral("ячейка за пределами листа");
+    default:
+        return QStringLiteral("внутренняя ошибка записи книги (%1)").arg(int(error));
+    }
+}
+
 // "H:MM:SS" and "HH:MM:SS", the time of the tables in most locales, read without the general parser.
 std::optional<QTime> PlainTime(std::string_view text)
 {
@@ -98,8 +132,84 @@ std::optional<QTime> PlainTime(std::string_view text)
 }
 } // namespace
 
+struct Workbook::DatePiece
+{
+    enum Kind { Day, Month, Year, Literal } kind;
+    int digits; // 1 reads one or two digits
+    std::string literal;
+};
+
+// A short date pattern of numbers only (d, dd, M, MM, yy, yyyy between literal characters), as most
+// locales have; others are read by Qt's parser.
+std::optional<std::vector<Workbook::DatePiece>> Workbook::CompileDate(const QString& pattern)
+{
+    std::vector<DatePiece> pieces;
+    for (qsizetype i = 0; i < pattern.size();) {
+        const QChar c = pattern[i];
+        qsizetype run = 1;
+        while (i + run < pattern.size() && pattern[i + run] == c)
+            ++run;
+        if (c == u'd' || c == u'M') {
+            if (run > 2)
+                return std::nullopt; // day and month names
+            pieces.push_back({c == u'd' ? DatePiece::Day : DatePiece::Month, int(run), {}});
+        } else if (c == u'y') {
+            if (run != 2 && run != 4)
+                return std::nullopt;
+            pieces.push_back({DatePiece::Year, int(run), {}});
+        } else if (c.isLetter() || c == u'\'') {
+            return std::nullopt;
+        } else {
+            pieces.push_back({DatePiece::Literal, 0, QString(pattern.mid(i, run)).toStdString()});
+        }
+        i += run;
+    }
+    return pieces;
+}
+
+std::optional<QDate> Workbook::ReadDate(std::string_view text) const
+{
+    // Two-digit years fall into the hundred years the log reader put the records' years in.
+    const auto fullYear = [this](int yearOfCentury) {
+        return LogDecoder(format, DecodeOptions{.mmHg = false, .currentYear = currentYear})
+            .FullYear(yearOfCentury);
+    };
+    if (!datePieces) {
+        QDate date = QDate::fromString(QString::fromUtf8(text.data(), qsizetype(text.size())), datePattern);
+        if (date.isValid() && !datePattern.contains(QStringLiteral("yyyy")))
+            date = QDate(fullYear(date.year() % 100), date.month(), date.day());
+        return date.isValid() ? std::optional<QDate>(date) : std::nullopt;
+    }
+    int fields[3] = {-1, -1, -1}; // day, month, year
+    std::size_t at = 0;
+    for (const DatePiece& piece : *datePieces) {
+        if (piece.kind == DatePiece::Literal) {
+            if (text.substr(at, piece.literal.size()) != piece.literal)
+                return std::nullopt;
+            at += piece.literal.size();
+            continue;
+        }
+        const std::size_t least = std::size_t(piece.digits), most = piece.digits == 1 ? 2 : least;
+        std::size_t count = 0;
+        int value = 0;
+        for (; count < most && at + count < text.size() && text[at + count] >= '0' && text[at + count] <= '9';
+             ++count)
+            value = value * 10 + (text[at + count] - '0');
+        if (count < least)
+            return std::nullopt;
+        at += count;
+        fields[piece.kind] = piece.kind == DatePiece::Year && piece.digits == 2 ? fullYear(value) : value;
+    }
+    const QDate date(fields[DatePiece::Year], fields[DatePiece::Month], fields[DatePiece::Day]);
+    if (at != text.size() || !date.isValid())
+        return std::nullopt;
+    return date;
+}
+
 Workbook::Workbook(QString target, const FormatSettings& format)
-    : target(std::move(target)), format(format), separator(QString(format.DecimalSeparator()).toStdString())
+    : target(std::move(target)), format(format), separator(QString(format.DecimalSeparator()).toStdString()),
+      datePattern(format.ShortDateFormat()), datePieces(CompileDate(datePattern)),
+      currentYear(Clock::Now().date().year())
 {
 }
 
@@ -314,7 +424,7 @@ void Workbook::WriteRow(int row)
         else if (lxw_format* f = ColumnFormat(column, General))
             result = worksheet_write_blank(sheet, r, c, f);
         if (result != LXW_NO_ERROR)
-            Fail(QString::fromUtf8(lxw_strerror(result)));
+            Fail(LibraryErrorText(result, 0));
         if (cell)
             cell->kind = Pending::None;
     }
@@ -369,15 +479,11 @@ bool Workbook::SetCellTime(int row, int column, const QTime& time)
 bool Workbook::SetCellDateText(int row, int column, std::string_view utf8)
 {
     if (utf8.empty() || utf8 != lastDateText) {
-        const QString pattern = format.ShortDateFormat();
-        QDate date = QDate::fromString(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())), pattern);
-        // A two-digit year means this century: the instruments' clocks count from 2000.
-        if (date.isValid() && !pattern.contains(QStringLiteral("yyyy")))
-            date = date.addYears(100);
-        if (!date.isValid())
+        const std::optional<QDate> date = ReadDate(utf8);
+        if (!date)
             return SetText(row, column, utf8);
         lastDateText.assign(utf8);
-        lastDateSerial = DateSerial(date);
+        lastDateSerial = DateSerial(*date);
     }
     return SetNumber(row, column, lastDateSerial, Date);
 }
@@ -400,13 +506,20 @@ QString Workbook::SaveAs()
     if (!book)
         return FileErrorText(target, QStringLiteral("книга не открыта"));
     WriteRowsUpTo(std::max(pendingRow, lastRangeRow) + 1);
+    // The library writes the sheet's rows into a temporary file without looking at the result; a full
+    // disk would cut them off unseen.
+    if (sheet->optimize_tmpfile &&
+        (std::fflush(sheet->optimize_tmpfile) != 0 || std::ferror(sheet->optimize_tmpfile)))
+        Fail(SystemErrorText(errno ? errno : EIO));
+    errno = 0;
     const lxw_error closed = workbook_close(book);
+    const int reason = errno; // what the failing file call left, when it was one
     book = nullptr;
     QString result;
     if (!error.isEmpty())
         result = FileErrorText(target, error);
     else if (closed != LXW_NO_ERROR)
-        result = FileErrorText(target, QString::fromUtf8(lxw_strerror(closed)));
+        result = FileErrorText(target, LibraryErrorText(closed, reason));
     else
         result = temporary->Commit();
     temporary.reset(); // a file that did not become the target goes at once

@@ -8,6 +8,7 @@
 #include <QString>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -108,9 +109,16 @@ private:
     lxw_format* FormatFor(const Style& style, int numberFormat);
     void Fail(const QString& reason);
 
+    struct DatePiece;
+    static std::optional<std::vector<DatePiece>> CompileDate(const QString& pattern);
+    std::optional<QDate> ReadDate(std::string_view text) const;
+
     QString target;
     const FormatSettings& format;
-    std::string separator; // the decimal separator, UTF-8
+    std::string separator;                            // the decimal separator, UTF-8
+    QString datePattern;                              // the short date's
+    std::optional<std::vector<DatePiece>> datePieces; // none: a pattern with names, read by Qt
+    int currentYear;
     std::unique_ptr<TemporaryTarget> temporary;
     QByteArray tmpdir;
     lxw_workbook* book = nullptr;
