@@ -1,5 +1,4 @@
 #include "monitor/export/Workbook.h"
-#include "monitor/core/LogDecoder.h"
 #include "monitor/export/ExportFiles.h"
 #include "monitor/export/SystemErrors.h"
 #include "platform/Clock.h"
@@ -132,84 +131,9 @@ std::optional<QTime> PlainTime(std::string_view text)
 }
 } // namespace
 
-struct Workbook::DatePiece
-{
-    enum Kind { Day, Month, Year, Literal } kind;
-    int digits; // 1 reads one or two digits
-    std::string literal;
-};
-
-// A short date pattern of numbers only (d, dd, M, MM, yy, yyyy between literal characters), as most
-// locales have; others are read by Qt's parser.
-std::optional<std::vector<Workbook::DatePiece>> Workbook::CompileDate(const QString& pattern)
-{
-    std::vector<DatePiece> pieces;
-    for (qsizetype i = 0; i < pattern.size();) {
-        const QChar c = pattern[i];
-        qsizetype run = 1;
-        while (i + run < pattern.size() && pattern[i + run] == c)
-            ++run;
-        if (c == u'd' || c == u'M') {
-            if (run > 2)
-                return std::nullopt; // day and month names
-            pieces.push_back({c == u'd' ? DatePiece::Day : DatePiece::Month, int(run), {}});
-        } else if (c == u'y') {
-            if (run != 2 && run != 4)
-                return std::nullopt;
-            pieces.push_back({DatePiece::Year, int(run), {}});
-        } else if (c.isLetter() || c == u'\'') {
-            return std::nullopt;
-        } else {
-            pieces.push_back({DatePiece::Literal, 0, QString(pattern.mid(i, run)).toStdString()});
-        }
-        i += run;
-    }
-    return pieces;
-}
-
-std::optional<QDate> Workbook::ReadDate(std::string_view text) const
-{
-    // Two-digit years fall into the hundred years the log reader put the records' years in.
-    const auto fullYear = [this](int yearOfCentury) {
-        return LogDecoder(format, DecodeOptions{.mmHg = false, .currentYear = currentYear})
-            .FullYear(yearOfCentury);
-    };
-    if (!datePieces) {
-        QDate date = QDate::fromString(QString::fromUtf8(text.data(), qsizetype(text.size())), datePattern);
-        if (date.isValid() && !datePattern.contains(QStringLiteral("yyyy")))
-            date = QDate(fullYear(date.year() % 100), date.month(), date.day());
-        return date.isValid() ? std::optional<QDate>(date) : std::nullopt;
-    }
-    int fields[3] = {-1, -1, -1}; // day, month, year
-    std::size_t at = 0;
-    for (const DatePiece& piece : *datePieces) {
-        if (piece.kind == DatePiece::Literal) {
-            if (text.substr(at, piece.literal.size()) != piece.literal)
-                return std::nullopt;
-            at += piece.literal.size();
-            continue;
-        }
-        const std::size_t least = std::size_t(piece.digits), most = piece.digits == 1 ? 2 : least;
-        std::size_t count = 0;
-        int value = 0;
-        for (; count < most && at + count < text.size() && text[at + count] >= '0' && text[at + count] <= '9';
-             ++count)
-            value = value * 10 + (text[at + count] - '0');
-        if (count < least)
-            return std::nullopt;
-        at += count;
-        fields[piece.kind] = piece.kind == DatePiece::Year && piece.digits == 2 ? fullYear(value) : value;
-    }
-    const QDate date(fields[DatePiece::Year], fields[DatePiece::Month], fields[DatePiece::Day]);
-    if (at != text.size() || !date.isValid())
-        return std::nullopt;
-    return date;
-}
-
 Workbook::Workbook(QString target, const FormatSettings& format)
     : target(std::move(target)), format(format), separator(QString(format.DecimalSeparator()).toStdString()),
-      datePattern(format.ShortDateFormat()), datePieces(CompileDate(datePattern)),
-      currentYear(Clock::Now().date().year())
+      dates(format, Clock::Now().date().year())
 {
 }
 
@@ -479,7 +403,7 @@ bool Workbook::SetCellTime(int row, int column, const QTime& time)
 bool Workbook::SetCellDateText(int row, int column, std::string_view utf8)
 {
     if (utf8.empty() || utf8 != lastDateText) {
-        const std::optional<QDate> date = ReadDate(utf8);
+        const std::optional<QDate> date = dates.Read(utf8);
         if (!date)
             return SetText(row, column, utf8);
         lastDateText.assign(utf8);
@@ -508,9 +432,10 @@ QString Workbook::SaveAs()
     WriteRowsUpTo(std::max(pendingRow, lastRangeRow) + 1);
     // The library writes the sheet's rows into a temporary file without looking at the result; a full
     // disk would cut them off unseen.
+    errno = 0;
     if (sheet->optimize_tmpfile &&
         (std::fflush(sheet->optimize_tmpfile) != 0 || std::ferror(sheet->optimize_tmpfile)))
-        Fail(SystemErrorText(errno ? errno : EIO));
+        Fail(SystemErrorText(errno != 0 ? errno : EIO));
     errno = 0;
     const lxw_error closed = workbook_close(book);
     const int reason = errno; // what the failing file call left, when it was one

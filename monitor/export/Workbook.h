@@ -5,16 +5,15 @@
 // rows go to the file in order, a range must be formatted before its first row is written, and a row
 // cannot be changed once a later row has been written. Formats of all ranges that cover a cell are
 // merged into the one format the cell gets.
+#include "monitor/export/DateCells.h"
 #include <QString>
 #include <map>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 class FormatSettings;
-class QDate;
 class QTime;
 class TemporaryTarget;
 struct lxw_format;
@@ -109,16 +108,10 @@ private:
     lxw_format* FormatFor(const Style& style, int numberFormat);
     void Fail(const QString& reason);
 
-    struct DatePiece;
-    static std::optional<std::vector<DatePiece>> CompileDate(const QString& pattern);
-    std::optional<QDate> ReadDate(std::string_view text) const;
-
     QString target;
     const FormatSettings& format;
-    std::string separator;                            // the decimal separator, UTF-8
-    QString datePattern;                              // the short date's
-    std::optional<std::vector<DatePiece>> datePieces; // none: a pattern with names, read by Qt
-    int currentYear;
+    std::string separator; // the decimal separator, UTF-8
+    DateCells dates;       // two-digit years in the hundred years of the clock's current year
     std::unique_ptr<TemporaryTarget> temporary;
     QByteArray tmpdir;
     lxw_workbook* book = nullptr;

@@ -1,5 +1,6 @@
 // The two workbooks read back from their files: cells, number and date formats, fills, borders,
 // alignment, widths and ranges.
+#include "../fixtures/FileSizeLimit.h"
 #include "ExportTestSupport.h"
 #include "GuiTestSupport.h"
 #include "monitor/export/ExportFiles.h"
@@ -352,6 +353,24 @@ private slots:
         QVERIFY(QDir(folder->path())
                     .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
                     .isEmpty());
+    }
+
+    // The rows wait in a temporary file that the library writes without looking; the workbook they
+    // make is far smaller than they are, so only that file meets the limit.
+    void rowsCutOffOnTheirWayAreAFailure()
+    {
+        const QString path = folder->filePath("t.xlsx");
+        QString error;
+        {
+            const FileSizeLimit limit(16 * 1024);
+            Workbook book(path, FormatSettings::Current());
+            QCOMPARE(book.Open(), QString());
+            for (int row = 1; row <= 3000; ++row)
+                book.SetCellText(row, 1, QStringLiteral("1"));
+            error = book.SaveAs();
+        }
+        QCOMPARE(error, FileErrorText(path, "Файл слишком велик"));
+        QVERIFY(FilesIn(folder->path()).isEmpty());
     }
 
 private:
