@@ -86,6 +86,8 @@ QString FileErrorText(const QString& path, const QString& reason)
 }
 
 namespace {
+using FileStatus = struct stat;
+
 // Where the old file stands: the file a symbolic link names is the one replaced.
 QString ReplacedFile(const QString& target)
 {
@@ -101,9 +103,7 @@ int RenameNoReplace(const char* from, const char* to)
     if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
         return errno;
     // A file system that does not know the flag: look first, then rename.
-    struct stat existing
-    {
-    };
+    FileStatus existing{};
     if (::lstat(to, &existing) == 0)
         return EEXIST;
     return ::rename(from, to) == 0 ? 0 : errno;
@@ -141,9 +141,7 @@ QString TemporaryTarget::Open()
             return SystemFailure(target, reason);
         }
     }
-    struct stat old
-    {
-    };
+    FileStatus old{};
     if (existing == Existing::Replace && ::stat(QFile::encodeName(target).constData(), &old) == 0 &&
         S_ISREG(old.st_mode))
         ::fchmod(fd, old.st_mode & 07777);

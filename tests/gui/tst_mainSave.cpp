@@ -49,11 +49,11 @@ bool FootIsGone()
     return !FormMain->Chart->Foot().visible && FormMain->Chart->Foot().lines.isEmpty();
 }
 
+using FileStatus = struct stat;
+
 mode_t ModeOf(const QString& path)
 {
-    struct stat info
-    {
-    };
+    FileStatus info{};
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
 }
 

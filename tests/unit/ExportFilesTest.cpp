@@ -115,11 +115,11 @@ QStringList Leftovers(const QString& folder)
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
 }
 
+using FileStatus = struct stat;
+
 mode_t ModeOf(const QString& path)
 {
-    struct stat info
-    {
-    };
+    FileStatus info{};
     EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
     return info.st_mode & 07777;
 }
