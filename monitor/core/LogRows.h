@@ -14,7 +14,6 @@ public:
     void Restart(LogCellFormatter cellFormatter, std::size_t expectedRows);
     void Append(const LogValues& row) { values.push_back(row); }
     int Count() const { return int(values.size()); }
-    const LogValues& Values(int row) const { return values[std::size_t(row)]; }
 
     int Text(int col, int row, char* out) const override;
     bool Numbers(int col, int row, int count, float* out) const override;
