@@ -234,12 +234,12 @@ RowRuns AllRecordRows(const StringGrid& master)
 
 void ShowRows(const StringGrid& master, const RowRuns& rows, StringGrid& shown, bool keepNumbers)
 {
-    const int firstCol = keepNumbers ? 0 : 1;
     shown.BeginUpdate();
     shown.SetRowCount(rows.Count() + 1);
     int at = 1;
+    // Whole rows, numbers and all, stay linked to the master's values; the renumbering follows.
     for (const RowRuns::Run& run : rows.Runs()) {
-        shown.CopyCells(master, firstCol, run.first, firstCol, at, master.ColCount() - firstCol, run.count);
+        shown.CopyCells(master, 0, run.first, 0, at, master.ColCount(), run.count);
         at += run.count;
     }
     if (!keepNumbers)
