@@ -66,6 +66,7 @@ void TFormMain::ClearData()
     }
     // Emptied tables take the unit in force now; rows added later keep the unit the table holds.
     tableMmHg = ini.mmHg;
+    ShownRowsChanged();
 }
 
 void TFormMain::BuildSeries()
@@ -172,6 +173,7 @@ void TFormMain::ApplyGraphSettings()
     }
     Chart->Invalidate();
     BuildSeries();
+    ShownRowsChanged();
 }
 
 bool TFormMain::InstrumentWithoutPressure() const

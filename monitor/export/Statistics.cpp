@@ -12,23 +12,37 @@ namespace {
 constexpr int memoryBytes = 4194304;
 constexpr int bytesPerRecord = 8;
 
-// Maximum, mean and minimum of one column over the data rows whose cells are numbers. Values
-// are single precision as the tables' numbers are; the sum is not, so that half a million rows
-// of one value still have that value as their mean.
+// dividend / divisor (divisor > 0) to the nearest integer, a half away from zero.
+long long RoundedQuotient(long long dividend, long long divisor)
+{
+    const long long magnitude = dividend < 0 ? -dividend : dividend;
+    const long long rounded = magnitude / divisor + (2 * (magnitude % divisor) >= divisor ? 1 : 0);
+    return dividend < 0 ? -rounded : rounded;
+}
+
+// Maximum, mean and minimum of one column over the data rows whose cells are numbers, in the
+// tenths the table shows. Summed as integers, a mean that lies exactly halfway between two shown
+// values is seen as such (21,0 and 21,1 give 21,05), which no binary fraction of it would tell, and
+// half a million rows of one value still have that value as their mean.
 struct Extremes
 {
-    std::optional<float> maximum, minimum;
-    double sum = 0;
-    int count = 0;
+    std::optional<long long> maximum, minimum;
+    long long sum = 0;
+    long long count = 0;
 
-    void Add(float value)
+    void Add(long long tenths)
     {
-        if (!maximum || value > *maximum)
-            maximum = value;
-        if (!minimum || value < *minimum)
-            minimum = value;
-        sum += value;
+        if (!maximum || tenths > *maximum)
+            maximum = tenths;
+        if (!minimum || tenths < *minimum)
+            minimum = tenths;
+        sum += tenths;
         ++count;
+    }
+
+    std::optional<long long> Mean() const
+    {
+        return count > 0 ? std::optional<long long>(RoundedQuotient(sum, count)) : std::nullopt;
     }
 };
 
@@ -41,14 +55,16 @@ Extremes ColumnExtremes(const StringGrid& shown, int col, int dataRows)
         shown.CellNumbers(col, first, count, numbers.data());
         for (int k = 0; k < count; ++k)
             if (!std::isnan(numbers[std::size_t(k)]))
-                e.Add(numbers[std::size_t(k)]);
+                e.Add(std::llround(double(numbers[std::size_t(k)]) * 10));
     }
     return e;
 }
 
-QString Fixed(const std::optional<float>& value)
+QString Fixed(const std::optional<long long>& tenths)
 {
-    return value ? FormatSettings::Current().FloatToStrF(*value, 4, 1) : QString();
+    // The double nearest to a whole number of tenths reads back as exactly those decimal digits,
+    // so the fixed format rounds nothing twice.
+    return tenths ? FormatSettings::Current().FloatToStrF(double(*tenths) / 10, 4, 1) : QString();
 }
 
 // Time first, then date.
@@ -89,9 +105,7 @@ std::vector<StatisticLine> ComputeStatisticLines(const StringGrid& shown, int ma
         values.push_back(QString::number(FreeMemoryPercent(masterRowCount)) + u'%');
     for (int col = 3; col <= (hasPressure ? 5 : 4); ++col) {
         const Extremes e = ColumnExtremes(shown, col, dataRows);
-        const std::optional<float> mean =
-            e.count > 0 ? std::optional<float>(float(e.sum / e.count)) : std::nullopt;
-        values.insert(values.end(), {Fixed(e.maximum), Fixed(mean), Fixed(e.minimum)});
+        values.insert(values.end(), {Fixed(e.maximum), Fixed(e.Mean()), Fixed(e.minimum)});
     }
 
     const std::vector<QString> labels = StatisticLabels(memorySource, hasPressure, tableMmHg);
