@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 namespace {
@@ -26,25 +27,36 @@ long long RoundedQuotient(long long dividend, long long divisor)
 // half a million rows of one value still have that value as their mean.
 struct Extremes
 {
-    std::optional<long long> maximum, minimum;
+    long long maximum = std::numeric_limits<long long>::min();
+    long long minimum = std::numeric_limits<long long>::max();
     long long sum = 0;
     long long count = 0;
 
     void Add(long long tenths)
     {
-        if (!maximum || tenths > *maximum)
-            maximum = tenths;
-        if (!minimum || tenths < *minimum)
-            minimum = tenths;
+        maximum = std::max(maximum, tenths);
+        minimum = std::min(minimum, tenths);
         sum += tenths;
         ++count;
     }
 
-    std::optional<long long> Mean() const
+    std::optional<long long> Maximum() const { return Given(maximum); }
+    std::optional<long long> Mean() const { return Given(count > 0 ? RoundedQuotient(sum, count) : 0); }
+    std::optional<long long> Minimum() const { return Given(minimum); }
+
+private:
+    std::optional<long long> Given(long long value) const
     {
-        return count > 0 ? std::optional<long long>(RoundedQuotient(sum, count)) : std::nullopt;
+        return count > 0 ? std::optional<long long>(value) : std::nullopt;
     }
 };
+
+// A cell's number is its text read in single precision: for every value a table holds, ten times
+// it lies within a twentieth of the tenths the text shows, so rounding finds them.
+long long Tenths(float value)
+{
+    return static_cast<long long>(value * 10.0f + (value < 0 ? -0.5f : 0.5f));
+}
 
 Extremes ColumnExtremes(const StringGrid& shown, int col, int dataRows)
 {
@@ -55,7 +67,7 @@ Extremes ColumnExtremes(const StringGrid& shown, int col, int dataRows)
         shown.CellNumbers(col, first, count, numbers.data());
         for (int k = 0; k < count; ++k)
             if (!std::isnan(numbers[std::size_t(k)]))
-                e.Add(std::llround(double(numbers[std::size_t(k)]) * 10));
+                e.Add(Tenths(numbers[std::size_t(k)]));
     }
     return e;
 }
@@ -105,7 +117,7 @@ std::vector<StatisticLine> ComputeStatisticLines(const StringGrid& shown, int ma
         values.push_back(QString::number(FreeMemoryPercent(masterRowCount)) + u'%');
     for (int col = 3; col <= (hasPressure ? 5 : 4); ++col) {
         const Extremes e = ColumnExtremes(shown, col, dataRows);
-        values.insert(values.end(), {Fixed(e.maximum), Fixed(e.Mean()), Fixed(e.minimum)});
+        values.insert(values.end(), {Fixed(e.Maximum()), Fixed(e.Mean()), Fixed(e.Minimum())});
     }
 
     const std::vector<QString> labels = StatisticLabels(memorySource, hasPressure, tableMmHg);
