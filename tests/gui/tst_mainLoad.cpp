@@ -57,7 +57,6 @@ private slots:
     void badFilesLoseNothing();
     void loadThatGivesNothingSaysSoOnce_data();
     void loadThatGivesNothingSaysSoOnce();
-    void fileBeyondTheTableIsCutWithAWord_data();
     void fileBeyondTheTableIsCutWithAWord();
 };
 
@@ -380,28 +379,17 @@ void TestMainLoad::loadThatGivesNothingSaysSoOnce()
     QVERIFY(!FormMain->ButtonLoadPercent->isVisible());
 }
 
-void TestMainLoad::fileBeyondTheTableIsCutWithAWord_data()
-{
-    QTest::addColumn<int>("records");
-    QTest::addColumn<bool>("endMarker");
-    QTest::addColumn<bool>("cut");
-    QTest::addRow("one record more") << maxLogRecords + 1 << false << true;
-    QTest::addRow("the table full, then the end marker") << maxLogRecords << true << false;
-}
-
+// The reader's own tests show where a file counts as cut; here the load says so, once.
 void TestMainLoad::fileBeyondTheTableIsCutWithAWord()
 {
-    QFETCH(int, records);
-    QFETCH(bool, endMarker);
-    QFETCH(bool, cut);
     MonitorForms forms;
     const QString path =
-        GuiTest::WriteLog(forms.File("big.log"), GuiTest::Series(records, start, 60), endMarker);
+        GuiTest::WriteLog(forms.File("big.log"), GuiTest::Series(maxLogRecords + 1, start, 60), false);
     forms.Load(path);
     QCOMPARE(FormMain->StringGrid->RowCount(), maxLogRecords + 2);
-    const QStringList said{FormMain->windowTitle() +
-                           ": Прочитаны только первые 524288 записей файла: " + path};
-    QCOMPARE(Dialogs::ShownMessages(), cut ? said : QStringList{});
+    QCOMPARE(
+        Dialogs::ShownMessages(),
+        QStringList{FormMain->windowTitle() + ": Прочитаны только первые 524288 записей файла: " + path});
 }
 
 QTEST_MAIN(TestMainLoad)
