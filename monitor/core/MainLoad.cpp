@@ -197,6 +197,9 @@ void TFormMain::GoClick()
         logPaths = QStringList{openFilePath};
         logCount = 1;
     }
+    // The periodic drive search rebuilds logPaths, also while the block dialog waits for the user:
+    // what is said after the load names the files of this load.
+    const QStringList paths = logPaths;
     // Rows are appended behind whatever the master table holds (the service button may run
     // a load over a filled table).
     const int firstRow = StringGrid->RowCount() - 1;
@@ -212,8 +215,7 @@ void TFormMain::GoClick()
     options.currentYear = Clock::Now().date().year();
     if (!logLoader)
         logLoader = std::make_shared<LogLoader>();
-    const LogLoadResult result =
-        logLoader->Load(logPaths, firstRow, FormatSettings::Current(), options, callbacks);
+    const LogLoadResult result = logLoader->Load(paths, firstRow, FormatSettings::Current(), options, callbacks);
     // The master's new rows read the decoded values; their texts are made when shown.
     StringGrid->BeginUpdate();
     StringGrid->SetRowCount(firstRow + result.rowCount + 1);
@@ -250,10 +252,14 @@ void TFormMain::GoClick()
     phase.restart();
     ApplyGraphSettings();
     loadPhases.emplace_back(QStringLiteral("series build"), phase.nsecsElapsed());
-    if (result.rowCount == 0) {
-        // An empty chart alone does not tell the user that nothing was found or read.
+    // An empty chart alone does not tell the user that nothing was found or read, nor a full one
+    // that a file went on beyond what was read.
+    QStringList notices = result.cut;
+    if (result.rowCount == 0)
+        notices.prepend(NothingLoadedText(paths));
+    if (!notices.isEmpty()) {
         ButtonLoadPercent->hide();
-        Dialogs::MessageBox(this, NothingLoadedText(logPaths), windowTitle(), Dialogs::Ok, Dialogs::Warning);
+        Dialogs::MessageBox(this, notices.join(u'\n'), windowTitle(), Dialogs::Ok, Dialogs::Warning);
     }
 }
 
