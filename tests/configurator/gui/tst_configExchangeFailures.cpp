@@ -85,11 +85,15 @@ private slots:
         QTest::addColumn<int>("fault");
         QTest::addColumn<QString>("line");
         QTest::addColumn<int>("boxes"); // the verified read's box
-        const QString mute = "Ошибка! Нет ответа от прибора";
-        const QString gone = "Ошибка! Прибор не найден";
-        for (const char* operation : {"logger read", "logger write", "RS-485 read", "RS-485 write",
-                                      "Wi-Fi read", "Wi-Fi write", "LAN write"})
+        const QString mute = "Ошибка! Нет ответа от прибора.";
+        const QString writeBroken =
+            "Ошибка! Запись прервана, настройки могли записаться частично. Повторите запись.";
+        const QString gone = "Ошибка! Прибор не подключен.";
+        for (const char* operation : {"logger read", "RS-485 read", "Wi-Fi read"})
             QTest::addRow("%s, mute instrument", operation) << operation << int(Fault::Mute) << mute << 0;
+        for (const char* operation : {"logger write", "RS-485 write", "Wi-Fi write", "LAN write"})
+            QTest::addRow("%s, mute instrument", operation)
+                << operation << int(Fault::Mute) << writeBroken << 0;
         QTest::addRow("LAN read, mute instrument") << "LAN read" << int(Fault::Mute) << mute << 1;
         QTest::addRow("Wi-Fi write, instrument gone") << "Wi-Fi write" << int(Fault::Unplugged) << gone << 0;
         QTest::addRow("logger read, instrument gone") << "logger read" << int(Fault::Unplugged) << gone << 0;

@@ -250,7 +250,7 @@ private slots:
         QCOMPARE(forms.Requests(0).size(), before); // never the other instrument under this one's name
         QVERIFY(ConfiguratorForms::Lines(Form6Time->ListBox1)
                     .last()
-                    .startsWith(QStringLiteral("Ошибка! Прибор не найден")));
+                    .startsWith(QStringLiteral("Ошибка! Прибор не подключен.")));
         QVERIFY(Form6Time->ButtonReadDClock->isEnabled());
     }
 
