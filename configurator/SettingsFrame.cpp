@@ -13,7 +13,6 @@
 #include <QGroupBox>
 #include <QListWidget>
 #include <QVBoxLayout>
-#include <cstdio>
 
 namespace {
 constexpr int VerifiedReadTries = 12;
@@ -84,11 +83,7 @@ void TSettingsForm::AddLogMessage(const QString& text)
 
 bool TSettingsForm::ExchangeFailed(const QString& line)
 {
-    const QString detail = hDevice == InvalidHandle
-                               ? QStringLiteral("the instrument is not in the latest scan")
-                               : HidLink::Instance().LastError();
-    std::fprintf(stderr, "configurator: %s: %s\n", qPrintable(objectName()), qPrintable(detail));
-    AddLogMessage(hDevice == InvalidHandle ? NotConnectedText() : line);
+    AddLogMessage(line);
     return false;
 }
 
@@ -166,7 +161,8 @@ QString TSettingsForm::NotConnectedText()
 
 QString TSettingsForm::NoReplyText()
 {
-    return QStringLiteral("Ошибка! Нет ответа от прибора.");
+    // The link says why in Russian; what only a developer can use it logs to standard error itself.
+    return QStringLiteral("Ошибка! Нет ответа от прибора: ") + HidLink::Instance().LastError();
 }
 
 QString TSettingsForm::WriteBrokenOffText()

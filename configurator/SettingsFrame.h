@@ -88,7 +88,7 @@ protected:
     void done(int result) override;
 
 private:
-    // Logs the failure of the last exchange (English detail to standard error) and returns false.
+    // Logs the failure line of an exchange and returns false.
     bool ExchangeFailed(const QString& line);
     bool StaysWithItsInstrument() const;
 

@@ -62,9 +62,10 @@ private slots:
             << "differingReplies = 22" << 24 + 11 * 2 << false
             << "Чтение настроек критических уровней успешно выполнено";
         // A failed exchange is no differing reply: the read ends at it.
-        QTest::addRow("no reply") << "mute = 1" << 1 << true << "Ошибка! Нет ответа от прибора.";
+        QTest::addRow("no reply") << "mute = 1" << 1 << true
+                                  << "Ошибка! Нет ответа от прибора: no reply within 1000 ms";
         QTest::addRow("short reply") << "shortReplyBytes = 4" << 1 << true
-                                     << "Ошибка! Нет ответа от прибора.";
+                                     << "Ошибка! Нет ответа от прибора: reply of 4 bytes, expected 9: 05 ";
     }
 
     void verifiedRead()
@@ -106,11 +107,11 @@ private slots:
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QString>("line"); // its beginning
         QTest::addRow("timeout") << "mute"
-                                 << "Ошибка! Нет ответа от прибора.";
+                                 << "Ошибка! Нет ответа от прибора: no reply within 1000 ms";
         QTest::addRow("failed write") << "unplugged"
-                                      << "Ошибка! Нет ответа от прибора.";
+                                      << "Ошибка! Нет ответа от прибора: read failed: device unplugged";
         QTest::addRow("short read") << "short"
-                                    << "Ошибка! Нет ответа от прибора.";
+                                    << "Ошибка! Нет ответа от прибора: reply of 3 bytes, expected 9: ";
     }
 
     void failedExchangeEndsTheOperation()
