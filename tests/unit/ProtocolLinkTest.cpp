@@ -301,7 +301,7 @@ TEST(ProtocolDropInTest, LoadsAndSharesStateThroughFile)
 
     const auto interfaces = link.Enumerate();
     ASSERT_TRUE(interfaces);
-    ASSERT_EQ(interfaces->size(), 3u);
+    ASSERT_EQ(interfaces->size(), 4u);
     const DeviceHandle h = link.Open((*interfaces)[1].path);
     sHidReport report;
     EXPECT_EQ(ReadParam(h, report, parDeviceNumber), 1234);

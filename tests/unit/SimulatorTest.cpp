@@ -107,7 +107,7 @@ TEST(SimulatorScenarioTest, DefaultScenario)
     SimBus bus;
     std::string error;
     ASSERT_TRUE(LoadScenario(in, bus, error)) << error;
-    ASSERT_EQ(bus.interfaces.size(), 3u);
+    ASSERT_EQ(bus.interfaces.size(), 4u);
     EXPECT_EQ(bus.interfaces[0].instrument, -1);
     const SimInstrument& first = bus.InstrumentAt(1);
     EXPECT_EQ(bus.interfaces[1].serial->substr(0, 2), L"1A");
@@ -117,6 +117,8 @@ TEST(SimulatorScenarioTest, DefaultScenario)
     EXPECT_EQ(bus.interfaces[2].productId, 0x3257);
     EXPECT_EQ(bus.InstrumentAt(2).Param(parDeviceNumber), 5678);
     EXPECT_EQ(bus.InstrumentAt(2).log[0][1], 0x67) << "5-minute records with pressure";
+    EXPECT_EQ(bus.interfaces[3].serial->substr(0, 2), L"1E") << "series 30, the RS-485 logger";
+    EXPECT_EQ(bus.InstrumentAt(3).Param(parRS485Addr), 17);
 }
 
 TEST(SimulatorScenarioTest, MirrorsGoBesideTheStateFileOnly)
@@ -136,6 +138,7 @@ TEST(SimulatorScenarioTest, MirrorsGoBesideTheStateFileOnly)
     EXPECT_TRUE(QDir(workDir.path()).isEmpty());
     EXPECT_EQ(ReadFile(stateDir.filePath("data-261.log").toStdString()).size(), (360u + 1) * 16);
     EXPECT_EQ(ReadFile(stateDir.filePath("data-28.log").toStdString()).size(), (240u + 1) * 16);
+    EXPECT_EQ(ReadFile(stateDir.filePath("data-30.log").toStdString()).size(), (120u + 1) * 16);
 
     SimBus stateless;
     stateless.AddInstrument(L"1A0042", 1234, 1).logMirrorPath = "mirror-of-a-test.log";
