@@ -89,7 +89,7 @@ bool TSettingsForm::ExchangeFailed(const QString& line)
 
 bool TSettingsForm::ExchangeReport()
 {
-    // A window whose instrument is gone sends nothing, not even to whatever now has its handle's number.
+    // While the window's instrument is gone nothing is sent: no other instrument may answer in its name.
     if (hDevice == InvalidHandle)
         return ExchangeFailed(NotConnectedText());
     return HidLink::Instance().Exchange(hDevice, hidReport) || ExchangeFailed(NoReplyText());
