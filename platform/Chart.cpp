@@ -1,6 +1,7 @@
 #include "platform/ChartPrivate.h"
 #include <QMouseEvent>
 #include <QPainter>
+#include <cmath>
 
 namespace {
 
@@ -128,7 +129,36 @@ void Chart::Invalidate()
 {
     d->cacheValid = false;
     d->layout.valid = false;
+    d->staleStrips.clear();
     update();
+}
+
+void Chart::RefreshPointSymbol(const LineSeries& series, int index, int radius)
+{
+    // Without a cached plot of this size the next paint draws everything anyway.
+    if (!d->cacheValid || !d->layout.valid || d->layout.size != QSizeF(size())) {
+        update();
+        return;
+    }
+    const QPointF at = series.PointPosition(index);
+    if (std::isnan(at.x()) || series.Style() != PointStyle::Circle)
+        return;  // the point has no symbol on the plot, whatever its size
+    // The symbol's outline pen and rounding reach a pixel or two beyond its radius.
+    const double reach = radius + 3;
+    const QRect around = QRectF(at.x() - reach, at.y() - reach, 2 * reach, 2 * reach).toAlignedRect() &
+                         d->layout.plot.toAlignedRect();
+    if (around.isEmpty())
+        return;
+    // Points of one row lie in one column: their areas join into a strip drawn once.
+    const auto sameColumn =
+        std::find_if(d->staleStrips.begin(), d->staleStrips.end(), [&](const QRect& strip) {
+            return strip.left() <= around.right() && around.left() <= strip.right();
+        });
+    if (sameColumn != d->staleStrips.end())
+        *sameColumn |= around;
+    else
+        d->staleStrips.push_back(around);
+    update(around);
 }
 
 QRect Chart::PlotRect() const
@@ -199,7 +229,14 @@ void Chart::paintEvent(QPaintEvent*)
         QPainter cachePainter(&d->cache);
         ChartDetail::Render(cachePainter, *d, d->WidgetLayout(*this));
         d->cacheValid = true;
+    } else if (!d->staleStrips.empty()) {
+        QPainter cachePainter(&d->cache);
+        for (const QRect& strip : d->staleStrips) {
+            cachePainter.setClipRect(strip);
+            ChartDetail::Render(cachePainter, *d, d->layout);
+        }
     }
+    d->staleStrips.clear();
     QPainter painter(this);
     painter.drawPixmap(0, 0, d->cache);
     if (!d->overlay.empty()) {

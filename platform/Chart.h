@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <QStringView>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -22,6 +23,10 @@ class Chart;
 enum class PointStyle { None, Circle };
 enum class VerticalAxis { Left, Right };
 enum class LegendPosition { Left = 0, Right = 1, Top = 2, Bottom = 3 };
+
+// The label of the point with the given index, made when the chart draws it or a caller asks for
+// it: half a million points then need no stored texts.
+using PointLabels = std::function<QString(int index)>;
 
 class LineSeries
 {
@@ -32,6 +37,14 @@ public:
     // Rows are added to all series in turn with the same label: it is then stored once.
     void Add(double value, QStringView label, const QColor& color = QColor());
     void Reserve(int count);
+    // Replaces the points by `count` ones whose values `write` puts into the series' own buffer
+    // (kept between fills), all in `color` and labelled by `labels`. As with Add, a value that is
+    // not finite is a gap in the line.
+    void Assign(int count, const std::function<void(float* values)>& write,
+                std::shared_ptr<const PointLabels> labels, const QColor& color = QColor());
+    // Replaces the points by `count` ones all at `value`, a flat line over the data, stored as one.
+    void AssignConstant(double value, int count, std::shared_ptr<const PointLabels> labels,
+                        const QColor& color = QColor());
     double Value(int index) const;
     QString Label(int index) const;
     QColor ValueColor(int index) const;   // the colour given with Add(); invalid when none was
@@ -161,6 +174,10 @@ protected:
 
 private:
     friend class LineSeries;
+    // A point's symbol changed (the selected row's enlargement): only the pixels around it are drawn
+    // again into the cached plot, so moving the selection costs what a crosshair does.
+    void RefreshPointSymbol(const LineSeries& series, int index, int radius);
+
     struct Data;
     std::unique_ptr<Data> d;
 };

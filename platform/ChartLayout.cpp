@@ -192,7 +192,7 @@ struct LabelSample
     int lines = 1;
 };
 
-LabelSample SampleLabels(const ChartData& chart, const SeriesData* source, int from, int to,
+LabelSample SampleLabels(const SeriesData* source, int from, int to,
                          const QFontMetricsF& metrics)
 {
     LabelSample sample;
@@ -201,9 +201,9 @@ LabelSample SampleLabels(const ChartData& chart, const SeriesData* source, int f
     const int count = std::min(LabelSamples, to - from + 1);
     for (int k = 0; k < count; ++k) {
         const int index = count == 1 ? from : from + static_cast<int>(static_cast<long long>(to - from) * k / (count - 1));
-        const QStringView label = chart.labels.View(source->labelIds[static_cast<std::size_t>(index)]);
+        const QString label = source->LabelAt(index);
         int lines = 0;
-        for (QStringView line : label.split(u'\r')) {
+        for (QStringView line : QStringView(label).split(u'\r')) {
             sample.width = std::max(sample.width, metrics.horizontalAdvance(line.toString()));
             ++lines;
         }
@@ -229,7 +229,7 @@ void PlaceBottomAxis(const ChartData& chart, const SeriesData* source, const Lab
     double lastRight = -std::numeric_limits<double>::infinity();
     const int firstLabel = (from + stride - 1) / stride * stride;
     for (int i = firstLabel; i <= to; i += stride) {
-        const QString text = chart.labels.View(source->labelIds[static_cast<std::size_t>(i)]).toString();
+        const QString text = source->LabelAt(i);
         double width = 0;
         for (QStringView line : QStringView(text).split(u'\r'))
             width = std::max(width, metrics.horizontalAdvance(line.toString()));
@@ -300,7 +300,7 @@ Layout ComputeLayout(const ChartData& chart, QSizeF size, double dpi)
     const QFontMetricsF labelMetrics(LabelFont(dpi));
     const int from = std::max(0, static_cast<int>(std::ceil(layout.first)));
     const int to = std::min(count - 1, static_cast<int>(std::floor(layout.last)));
-    const LabelSample sample = SampleLabels(chart, source, from, to, labelMetrics);
+    const LabelSample sample = SampleLabels(source, from, to, labelMetrics);
 
     double bottomHeight = 0;
     if (chart.bottom.visible) {

@@ -117,33 +117,6 @@ void FlushPolyline(QPainter& painter, std::vector<QPointF>& points)
     points.clear();
 }
 
-// Lowest and highest value, NaN skipped. Independent accumulators let the processor overlap the
-// comparisons; a single pair would wait on itself for every one of half a million values.
-std::pair<float, float> MinMax(const float* begin, const float* end)
-{
-    constexpr int Lanes = 8;
-    float low[Lanes];
-    float high[Lanes];
-    std::fill(low, low + Lanes, std::numeric_limits<float>::infinity());
-    std::fill(high, high + Lanes, -std::numeric_limits<float>::infinity());
-    const float* p = begin;
-    for (; end - p >= Lanes; p += Lanes) {
-        for (int k = 0; k < Lanes; ++k) {
-            low[k] = p[k] < low[k] ? p[k] : low[k];
-            high[k] = p[k] > high[k] ? p[k] : high[k];
-        }
-    }
-    for (int k = 0; p + k < end; ++k) {
-        low[k] = p[k] < low[k] ? p[k] : low[k];
-        high[k] = p[k] > high[k] ? p[k] : high[k];
-    }
-    for (int k = 1; k < Lanes; ++k) {
-        low[0] = low[k] < low[0] ? low[k] : low[0];
-        high[0] = high[k] > high[0] ? high[k] : high[0];
-    }
-    return {low[0], high[0]};
-}
-
 // More points than pixel columns: each column becomes one bar from its lowest to its highest value,
 // stretched to the last value of the column before so the line stays joined. A single spike among half a
 // million points still reaches its pixel, and the painter fills a few thousand rectangles instead of
@@ -152,21 +125,29 @@ void DecimatedLine(QPainter& painter, const SeriesData& s, const Layout& layout,
 {
     const double perIndex = layout.PixelsPerIndex();
     const int columns = static_cast<int>(layout.plot.width());
-    const float* values = s.values.data();
     const int count = s.Count();
     const int width = s.lineWidth;
-    const double before = (width - 1) / 2;
-    std::vector<QRectF> bars;
+    const int before = (width - 1) / 2;
+    // Whole pixels throughout: the painter fills integer rectangles without going through paths.
+    std::vector<QRect> bars;
     bars.reserve(static_cast<std::size_t>(columns));
+    // Only the columns whose bars reach the painter's clip; the one before them is measured as well,
+    // since each bar is stretched to the last value of the column before it.
+    const QRectF clip = painter.clipBoundingRect();
+    const int plotLeft = static_cast<int>(layout.plot.left());
+    const int firstShown =
+        std::max(0, static_cast<int>(std::floor(clip.left())) - 1 - plotLeft + before - width + 1);
+    const int lastShown =
+        std::min(columns - 1, static_cast<int>(std::ceil(clip.right())) + 1 - plotLeft + before);
     double previousLast = std::numeric_limits<double>::quiet_NaN();
-    for (int c = 0; c < columns; ++c) {
+    for (int c = std::max(0, firstShown - 1); c <= lastShown; ++c) {
         const double begin = std::ceil(layout.first + (c - 0.5) / perIndex);
         const double end = std::ceil(layout.first + (c + 0.5) / perIndex);
         const int from = static_cast<int>(std::clamp<double>(begin, 0, count));
         const int to = static_cast<int>(std::clamp<double>(end, 0, count));
         if (from >= to)
             continue;
-        const auto [low, high] = MinMax(values + from, values + to);
+        const auto [low, high] = s.Extent(from, to);
         if (low > high) {  // only gaps in this column
             previousLast = std::numeric_limits<double>::quiet_NaN();
             continue;
@@ -177,10 +158,20 @@ void DecimatedLine(QPainter& painter, const SeriesData& s, const Layout& layout,
             top = std::min(top, previousLast);
             bottom = std::max(bottom, previousLast);
         }
-        const float lastValue = values[to - 1];
+        const float lastValue = s.At(to - 1);
         previousLast = std::isnan(lastValue) ? std::numeric_limits<double>::quiet_NaN()
                                              : std::round(layout.Y(axis, lastValue));
-        bars.emplace_back(layout.plot.left() + c - before, top - before, width, bottom - top + width);
+        if (c < firstShown)
+            continue;
+        const QRect bar(plotLeft + c - before, static_cast<int>(top) - before, width,
+                        static_cast<int>(bottom - top) + width);
+        // Columns spanning the same pixels (a quantity swinging across its whole range in each of them)
+        // are filled as one rectangle: the painter's cost is per scanline of every rectangle.
+        if (!bars.empty() && bars.back().top() == bar.top() && bars.back().bottom() == bar.bottom() &&
+            bars.back().right() + 1 >= bar.left())
+            bars.back().setRight(bar.right());
+        else
+            bars.push_back(bar);
     }
     painter.setPen(Qt::NoPen);
     painter.setBrush(s.color);
@@ -206,7 +197,7 @@ void DrawSeries(QPainter& painter, const SeriesData& s, const Layout& layout)
         std::vector<QPointF> points;
         points.reserve(static_cast<std::size_t>(span.to - span.from + 1));
         for (int i = span.from; i <= span.to; ++i) {
-            const float v = s.values[static_cast<std::size_t>(i)];
+            const float v = s.At(i);
             if (std::isnan(v))
                 FlushPolyline(painter, points);
             else
@@ -221,13 +212,13 @@ void DrawSeries(QPainter& painter, const SeriesData& s, const Layout& layout)
     if (perIndex >= 2.0 * s.pointSize + 2) {
         const Symbol normal{s.pointSize, s.pointColor};
         for (int i = span.from; i <= span.to; ++i) {
-            const float v = s.values[static_cast<std::size_t>(i)];
+            const float v = s.At(i);
             if (!std::isnan(v) && !s.symbols.contains(i))
                 DrawSymbol(painter, QPointF(layout.X(i), layout.Y(axis, v)), normal);
         }
     }
     for (auto it = s.symbols.lower_bound(span.from); it != s.symbols.end() && it->first <= span.to; ++it) {
-        const float v = s.values[static_cast<std::size_t>(it->first)];
+        const float v = s.At(it->first);
         if (!std::isnan(v))
             DrawSymbol(painter, QPointF(layout.X(it->first), layout.Y(axis, v)), it->second);
     }
@@ -307,11 +298,17 @@ void DrawAxes(QPainter& painter, const ChartData& chart, const Layout& layout)
 
 void Render(QPainter& painter, const ChartData& chart, const Layout& layout)
 {
+    // A partial redraw (a symbol that changed) sets a clip; what lies wholly outside it is left be.
+    const QRectF area =
+        painter.hasClipping() ? painter.clipBoundingRect() : QRectF(QPointF(0, 0), layout.size);
     painter.save();
     painter.fillRect(QRectF(QPointF(0, 0), layout.size), chart.panelColor);
-    DrawTextBlock(painter, chart.title, layout.title, layout.dpi);
-    DrawTextBlock(painter, chart.foot, layout.foot, layout.dpi);
-    DrawLegend(painter, chart, layout);
+    if (area.intersects(layout.title))
+        DrawTextBlock(painter, chart.title, layout.title, layout.dpi);
+    if (area.intersects(layout.foot))
+        DrawTextBlock(painter, chart.foot, layout.foot, layout.dpi);
+    if (area.intersects(layout.legend))
+        DrawLegend(painter, chart, layout);
     painter.fillRect(layout.plot, chart.backWallColor);
     DrawGrids(painter, chart, layout);
     painter.save();
@@ -320,7 +317,9 @@ void Render(QPainter& painter, const ChartData& chart, const Layout& layout)
         if (s->active)
             DrawSeries(painter, *s, layout);
     painter.restore();
-    DrawAxes(painter, chart, layout);
+    // The axes, their ticks, labels and the plot's frame all lie outside the plot.
+    if (!layout.plot.contains(area))
+        DrawAxes(painter, chart, layout);
     painter.restore();
 }
 

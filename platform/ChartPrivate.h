@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <limits>
 #include <map>
+#include <new>
 
 namespace ChartDetail {
 
@@ -100,11 +101,40 @@ QFont LabelFont(double dpi);
 
 struct ChartData;
 
+// A bulk fill writes every element, so growing the buffer leaves them unset rather than zeroing
+// pages the fill is about to write anyway.
+template <typename T> struct UninitializedAllocator : std::allocator<T>
+{
+    template <typename U> struct rebind
+    {
+        using other = UninitializedAllocator<U>;
+    };
+    UninitializedAllocator() = default;
+    template <typename U> UninitializedAllocator(const UninitializedAllocator<U>&) noexcept {}
+    template <typename U> void construct(U* at) noexcept { ::new (static_cast<void*>(at)) U; }
+    template <typename U, typename... Args> void construct(U* at, Args&&... args)
+    {
+        ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+    }
+};
+
 struct SeriesData
 {
     Chart* owner = nullptr;
     ChartData* chart = nullptr;
-    std::vector<float> values;
+    // A flat line over many points (a limit) is one value and a count; its points are made into
+    // values only when a different one is added after them.
+    int constantCount = 0;
+    float constant = NoValue;
+    std::vector<float, UninitializedAllocator<float>> values;
+    // Lowest and highest of each ExtentBlock values: a pixel column of a dense line spans hundreds of
+    // points, and every redraw asks for the extent of each column.
+    static constexpr int ExtentBlock = 64;
+    std::vector<std::pair<float, float>> blockExtents;
+    // Points below labelledCount take their label from `labels`, made when asked; the points added
+    // after them keep theirs in the chart's pool.
+    std::shared_ptr<const PointLabels> labels;
+    int labelledCount = 0;
     std::vector<std::uint32_t> labelIds;
     std::vector<std::pair<int, QColor>> colorRuns;  // first index of each run of equal point colours
     float minimum = std::numeric_limits<float>::infinity();
@@ -121,7 +151,16 @@ struct SeriesData
     QString title;
     bool showInLegend = true;
 
-    int Count() const { return static_cast<int>(values.size()); }
+    int Count() const { return constantCount + static_cast<int>(values.size()); }
+    float At(int index) const
+    {
+        return constantCount > 0 ? constant : values[static_cast<std::size_t>(index)];
+    }
+    // Lowest and highest value of the points from..to-1, NaN skipped; low > high when there is none.
+    std::pair<float, float> Extent(int from, int to) const;
+    // Measures all blocks again, after the values were written in bulk.
+    void MeasureBlocks();
+    QString LabelAt(int index) const;
     Symbol SymbolAt(int index) const;
 };
 
@@ -139,6 +178,8 @@ struct ChartData
 
     QPixmap cache;
     bool cacheValid = false;
+    // Strips of the cached plot to draw again before it is next shown, for symbols that changed.
+    std::vector<QRect> staleStrips;
     Layout layout;  // of the widget itself
     std::vector<QLine> overlay;
     QPen overlayPen;

@@ -87,6 +87,24 @@ int main(int argc, char** argv)
     std::printf("memory of the points: %.1f bytes/point (resident growth %.1f MB)\n",
                 (residentAfter - residentBefore) / points, (residentAfter - residentBefore) / 1048576.0);
 
+    // As the main window builds its series: five value columns in bulk, four flat limit lines, the
+    // labels made from the row index when drawn.
+    const auto rowLabels =
+        std::make_shared<const PointLabels>([&labels](int index) { return labels[std::size_t(index)]; });
+    timer.restart();
+    for (std::size_t s = 0; s < SeriesCount; ++s) {
+        if (s >= 5) {
+            series[s]->AssignConstant(20 + static_cast<double>(s), PointCount, rowLabels, pointColor);
+            continue;
+        }
+        const auto column = [&wave, s](float* out) {
+            for (std::size_t i = 0; i < PointCount; ++i)
+                out[i] = wave[i + s] + static_cast<float>(s);
+        };
+        series[s]->Assign(PointCount, column, rowLabels, pointColor);
+    }
+    std::printf("bulk fill (5 columns, 4 flat lines): %.1f ms\n", Milliseconds(timer));
+
     series[4]->SetPointSymbol(PointCount / 2, 6, Qt::black);
     double repaint = 0;
     double worst = 0;
@@ -112,6 +130,20 @@ int main(int argc, char** argv)
         overlay += Milliseconds(timer);
     }
     std::printf("overlay (hover) update with hit test: %.3f ms mean\n", overlay / (Rounds * 10));
+
+    // The selected row following the pointer: its points' symbols move one point along.
+    chart.repaint();
+    timer.restart();
+    for (int r = 0; r < Rounds * 10; ++r) {
+        const int point = PointCount / 3 + r * 997;
+        for (LineSeries* s : series) {
+            s->ResetPointSymbol(point - 997);
+            s->SetPointSymbol(point, 6, Qt::black);
+        }
+        chart.repaint();
+    }
+    std::printf("selection move (symbols of 9 series, then repaint): %.3f ms mean\n",
+                Milliseconds(timer) / (Rounds * 10));
 
     timer.restart();
     for (int r = 0; r < Rounds * 10; ++r) {

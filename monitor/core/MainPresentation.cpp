@@ -7,7 +7,9 @@
 #include "monitor/core/main.h"
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 int selectedRow = -1;
 QString clipLine;
@@ -39,6 +41,11 @@ void ApplyAxisGrid(ChartAxis& axis, bool grid, int gridColor, int every, bool mi
     axis.minorGrid = minor;
     axis.minorGridColor = SettingColor(minorColor);
     axis.minorTickCount = minorTicks;
+}
+
+bool NotANumber(float value)
+{
+    return std::isnan(value);
 }
 
 void ApplyAxisTitle(ChartText& title, const QString& name, int color, int size, int style)
@@ -80,37 +87,32 @@ void TFormMain::BuildIntervalSeries()
 
 void TFormMain::PlotShownRows(bool intervalStyle)
 {
-    const std::vector<LineSeries*> all = AllSeries();
-    for (LineSeries* s : all)
-        s->Clear();
-    const int rows = StringGridFiltr->RowCount();
-    for (LineSeries* s : all)
-        s->Reserve(rows - 1);
-
+    const int points = StringGridFiltr->RowCount() - 1;
     const sGraphSet& g = ini.graph;
-    const QColor ct1 = SettingColor(g.ct1), cttr = SettingColor(g.cttr);
-    const QColor crh1 = SettingColor(g.crh1), crha1 = SettingColor(intervalStyle ? g.crh1 : g.crha1);
-    const QColor cpr1 = SettingColor(g.cpr1);
     const int upperCol = intervalStyle ? 2 : 1; // the time above the date, or the date above the time
-    const auto number = [this](int col, int row) {
-        return StringGridFiltr->CellNumber(col, row).value_or(0.0f);
+    const std::shared_ptr<const PointLabels> labels =
+        TableRowLabels(*StringGridFiltr, upperCol, 3 - upperCol, points);
+    const auto plot = [&](LineSeries* series, int col, int color) {
+        series->Assign(
+            points,
+            [&](float* values) {
+                StringGridFiltr->CellNumbers(col, 1, points, values);
+                // A cell that is not a number is plotted at 0.
+                std::replace_if(values, values + points, NotANumber, 0.0f);
+            },
+            labels, SettingColor(color));
     };
-    RowLabel rowLabel;
-    for (int i = 1; i < rows; ++i) {
-        const QStringView label = rowLabel.Compose(StringGridFiltr->CellUtf8(upperCol, i),
-                                                   StringGridFiltr->CellUtf8(3 - upperCol, i));
-        SeriesT->Add(number(3, i), label, ct1);
-        SeriesTtr->Add(number(8, i), label, cttr);
-        SeriesRH->Add(number(4, i), label, crh1);
-        SeriesRHa->Add(number(7, i), label, crha1);
-        // The shown row's own pressure cell: whatever filled the shown rows (block, filter or a
-        // unit change), it holds the pressure of that very row in the unit the table shows.
-        SeriesP->Add(number(5, i), label, cpr1);
-        SeriesTLMin->Add(ini.limitTMin, label, ct1);
-        SeriesTLMax->Add(ini.limitTMax, label, ct1);
-        SeriesRHLMin->Add(ini.limitRHMin, label, crh1);
-        SeriesRHLMax->Add(ini.limitRHMax, label, crh1);
-    }
+    plot(SeriesT, 3, g.ct1);
+    plot(SeriesTtr, 8, g.cttr);
+    plot(SeriesRH, 4, g.crh1);
+    plot(SeriesRHa, 7, intervalStyle ? g.crh1 : g.crha1);
+    // The shown row's own pressure cell: whatever filled the shown rows (block, filter or a
+    // unit change), it holds the pressure of that very row in the unit the table shows.
+    plot(SeriesP, 5, g.cpr1);
+    SeriesTLMin->AssignConstant(ini.limitTMin, points, labels, SettingColor(g.ct1));
+    SeriesTLMax->AssignConstant(ini.limitTMax, points, labels, SettingColor(g.ct1));
+    SeriesRHLMin->AssignConstant(ini.limitRHMin, points, labels, SettingColor(g.crh1));
+    SeriesRHLMax->AssignConstant(ini.limitRHMax, points, labels, SettingColor(g.crh1));
     // Enlarged points stay only while they are those of the selected row of the shown table; any
     // other (of the data before, or beyond the new data) takes the series' symbol back.
     if (selectedRow >= 0 && StringGridFiltr->Row() - 1 != selectedRow) {

@@ -1,10 +1,17 @@
 #include "monitor/export/ExportFiles.h"
 #include "monitor/export/ExportTexts.h"
+#include "monitor/export/FileSink.h"
+#include "monitor/export/SystemErrors.h"
 #include "platform/FormatSettings.h"
 #include <QDir>
 #include <QFileInfo>
-#include <QTemporaryFile>
+#include <QRandomGenerator>
 #include <array>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 QString SafeFileName(const QString& name)
 {
@@ -78,45 +85,93 @@ QString FileErrorText(const QString& path, const QString& reason)
     return QStringLiteral("Не удалось записать файл \"%1\": %2").arg(QDir::toNativeSeparators(path), reason);
 }
 
-TemporaryTarget::TemporaryTarget(QString target) : target(std::move(target)) {}
+namespace {
+using FileStatus = struct stat;
 
-TemporaryTarget::~TemporaryTarget() = default;
+// Where the old file stands: the file a symbolic link names is the one replaced.
+QString ReplacedFile(const QString& target)
+{
+    const QFileInfo info(target);
+    return info.isSymLink() && info.exists() ? info.canonicalFilePath() : target;
+}
+
+// Renames without ever replacing a file of the new name: such a file is EEXIST. Returns 0 or errno.
+int RenameNoReplace(const char* from, const char* to)
+{
+    if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+        return errno;
+    // A file system that does not know the flag: look first, then rename.
+    FileStatus existing{};
+    if (::lstat(to, &existing) == 0)
+        return EEXIST;
+    return ::rename(from, to) == 0 ? 0 : errno;
+}
+} // namespace
+
+TemporaryTarget::TemporaryTarget(QString target, Existing existing)
+    : target(existing == Existing::Replace ? ReplacedFile(target) : std::move(target)), existing(existing)
+{
+}
+
+TemporaryTarget::~TemporaryTarget()
+{
+    file.reset();
+    if (!path.isEmpty() && !committed)
+        ::unlink(path.constData());
+}
 
 QString TemporaryTarget::Open()
 {
     // A short name of our own: the target's name plus a suffix could pass the length a name may have.
-    const QString folder = QFileInfo(target).absolutePath();
-    file = std::make_unique<QTemporaryFile>(QDir(folder).filePath(QStringLiteral(".zef-save-XXXXXX")));
-    if (!file->open())
-        return FileErrorText(target, file->errorString());
-    // Temporary files are private to their owner; the saved file is an ordinary one.
-    file->setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    const QDir folder = QFileInfo(target).absoluteDir();
+    static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    int fd = -1;
+    for (int attempt = 0; fd < 0; ++attempt) {
+        QString name = QStringLiteral(".zef-save-");
+        for (int i = 0; i < 8; ++i)
+            name += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))]);
+        path = QFile::encodeName(folder.filePath(name));
+        // 0666 less the umask, as the system gives every new file.
+        fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && (errno != EEXIST || attempt == 100)) {
+            const int reason = errno;
+            path.clear();
+            return SystemFailure(target, reason);
+        }
+    }
+    FileStatus old{};
+    if (existing == Existing::Replace && ::stat(QFile::encodeName(target).constData(), &old) == 0 &&
+        S_ISREG(old.st_mode))
+        ::fchmod(fd, old.st_mode & 07777);
+    file = std::make_unique<FileSink>(fd);
     return {};
 }
 
-QFile& TemporaryTarget::File()
+QIODevice& TemporaryTarget::File()
 {
     return *file;
 }
 
 QString TemporaryTarget::Path() const
 {
-    return file->fileName();
+    return QFile::decodeName(path);
 }
 
 QString TemporaryTarget::Commit()
 {
-    if (file->isOpen()) {
-        const bool flushed = file->flush();
-        file->close();
-        if (!flushed || file->error() != QFileDevice::NoError)
-            return FileErrorText(target, file->errorString());
-    }
-    if (QFileInfo::exists(target))
-        return FileErrorText(target, ExportTexts::FileExists());
-    if (!file->rename(target))
-        return FileErrorText(target, file->errorString());
-    file->setAutoRemove(false);
+    // Only a file that replaces another needs to be on the disk before its name is: a crash must
+    // not leave the old name on an empty file.
+    if (!file->Finish(existing == Existing::Replace))
+        return SystemFailure(target, file->ErrorNumber());
+    const QByteArray targetPath = QFile::encodeName(target);
+    const int failed = existing == Existing::Replace
+                           ? (::rename(path.constData(), targetPath.constData()) == 0 ? 0 : errno)
+                           : RenameNoReplace(path.constData(), targetPath.constData());
+    if (failed != 0)
+        return SystemFailure(target, failed);
+    committed = true;
     return {};
 }
 

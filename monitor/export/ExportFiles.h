@@ -5,10 +5,9 @@
 #include <functional>
 #include <memory>
 
+class FileSink;
 class FormatSettings;
-class QFile;
 class QIODevice;
-class QTemporaryFile;
 
 // A name with every character a file name cannot hold (/ \ : * ? " < > |) replaced by "-", as the
 // time in the default names already has its ":" replaced.
@@ -44,22 +43,29 @@ QString FileErrorText(const QString& path, const QString& reason);
 
 // A file written under a temporary name in the target's folder and given the target's name at the end,
 // so a failure leaves no partial file and never touches a file that already has the target's name.
+// A new file gets the mode the user's umask gives, as any program's new file does.
 class TemporaryTarget
 {
 public:
-    explicit TemporaryTarget(QString target);
+    // Refuse: a file of the target's name that appears meanwhile stays and the commit fails. Replace: the
+    // finished file takes the place of an existing one (its mode kept) only once it is whole.
+    enum class Existing { Refuse, Replace };
+    explicit TemporaryTarget(QString target, Existing existing = Existing::Refuse);
     ~TemporaryTarget(); // removes the temporary file unless Commit() renamed it
     TemporaryTarget(const TemporaryTarget&) = delete;
     TemporaryTarget& operator=(const TemporaryTarget&) = delete;
 
     QString Open();       // error text, empty on success
-    QFile& File();        // open after Open() succeeded
+    QIODevice& File();    // open after Open() succeeded
     QString Path() const; // the temporary name, for writers that take a path (close File() first)
     QString Commit();     // renames to the target; error text, empty on success
 
 private:
     QString target;
-    std::unique_ptr<QTemporaryFile> file;
+    Existing existing;
+    QByteArray path; // the temporary file's, encoded
+    std::unique_ptr<FileSink> file;
+    bool committed = false;
 };
 
 // Writes `target` through `write` (which returns an error text) by way of a TemporaryTarget.

@@ -6,7 +6,7 @@ QStringList TableTitles(bool withPressure, bool pressureMmHg)
     QStringList titles{QStringLiteral("#"), QStringLiteral("Дата"), QStringLiteral("Время"),
                        QStringLiteral("Температура, °C"), QStringLiteral("Влажность от., %")};
     if (withPressure)
-        titles << (pressureMmHg ? QStringLiteral("Давление, мм рт. ст.") : QStringLiteral("Давление, кПа"));
+        titles << QStringLiteral("Давление, ") + PressureUnit(pressureMmHg);
     titles << QStringLiteral("Влажность аб., г/м3");
     return titles;
 }

@@ -16,6 +16,12 @@ inline QString DeviceLabel()
     return QStringLiteral("№ прибора");
 }
 
+// The pressure unit as the labels and titles name it.
+inline QString PressureUnit(bool mmHg)
+{
+    return mmHg ? QStringLiteral("мм рт. ст.") : QStringLiteral("кПа");
+}
+
 // Column titles of the exported table: columns 0 to 4, pressure (5) when the instrument has it, then 7.
 QStringList TableTitles(bool withPressure, bool pressureMmHg);
 // Table columns that an export carries, in order; "Дельта, с" (6) and the dew point (8) never go out.

@@ -126,5 +126,7 @@ QString WriteJpeg(QIODevice& out, const QImage& image)
         return {};
     if (destination->writeFailed)
         return out.errorString();
-    return QStringLiteral("ошибка кодирования JPEG: ") + QString::fromLocal8Bit(error->message);
+    // libjpeg speaks English: its words go to standard error, the user reads ours.
+    std::fprintf(stderr, "libjpeg: %s\n", error->message);
+    return QStringLiteral("ошибка кодирования JPEG");
 }

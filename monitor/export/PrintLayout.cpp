@@ -3,6 +3,7 @@
 #include "monitor/export/NamedStatistics.h"
 #include "platform/Chart.h"
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 
 namespace {
@@ -15,14 +16,6 @@ QString PrintLabel(const StatisticLine& line, Statistic which)
     if (which == Statistic::MeanRH)
         return QStringLiteral("Средняя влажность от., %");
     return line.label;
-}
-
-// A printer that writes a file (a PDF) fails on its file: name it.
-QString PrinterError(QPaintDevice& printer, const QString& reason)
-{
-    if (const auto* file = dynamic_cast<QPrinter*>(&printer); file && !file->outputFileName().isEmpty())
-        return FileErrorText(file->outputFileName(), reason);
-    return QStringLiteral("Печать не удалась: ") + reason + u'.';
 }
 
 // Shows the lines in the chart's foot while it lives; the foot is hidden and empty again however the
@@ -77,14 +70,48 @@ QRect PrintArea(const QSize& page, bool withStatistics)
     return QRect(1, 1, page.width() - 1, bottom - 1);
 }
 
-QString PrintChart(Chart& chart, QPaintDevice& printer, const QStringList& footLines)
+namespace {
+// The chart on one page of `page`; the reason of a failure, empty on success.
+QString PaintPage(Chart& chart, QPaintDevice& page, bool withStatistics)
+{
+    QPainter painter;
+    if (!painter.begin(&page))
+        return QStringLiteral("принтер не начал печать");
+    chart.Draw(painter, PrintArea(QSize(page.width(), page.height()), withStatistics));
+    if (!painter.end())
+        return QStringLiteral("принтер не закончил печать");
+    return {};
+}
+} // namespace
+
+QString PrintChart(Chart& chart, QPaintDevice& page, const QStringList& footLines)
 {
     const FootForPrint foot(chart, footLines);
-    QPainter painter;
-    if (!painter.begin(&printer))
-        return PrinterError(printer, QStringLiteral("принтер не начал печать"));
-    chart.Draw(painter, PrintArea(QSize(printer.width(), printer.height()), !footLines.isEmpty()));
-    if (!painter.end())
-        return PrinterError(printer, QStringLiteral("принтер не закончил печать"));
+    if (const QString reason = PaintPage(chart, page, !footLines.isEmpty()); !reason.isEmpty())
+        return QStringLiteral("Печать не удалась: ") + reason + u'.';
     return {};
+}
+
+QString PrintChart(Chart& chart, QPrinter& printer, const QStringList& footLines)
+{
+    const QString path = printer.outputFileName();
+    if (path.isEmpty())
+        return PrintChart(chart, static_cast<QPaintDevice&>(printer), footLines);
+    // The printer's own PDF output would write over the file in place and say nothing of a full disk:
+    // the same page goes through a PDF writer into a file saved as every other.
+    const FootForPrint foot(chart, footLines);
+    TemporaryTarget file(path, TemporaryTarget::Existing::Replace);
+    if (QString error = file.Open(); !error.isEmpty())
+        return error;
+    {
+        QPdfWriter pdf(&file.File());
+        pdf.setPdfVersion(printer.pdfVersion());
+        pdf.setResolution(printer.resolution());
+        pdf.setPageLayout(printer.pageLayout());
+        pdf.setTitle(printer.docName());
+        pdf.setCreator(printer.creator());
+        if (const QString reason = PaintPage(chart, pdf, !footLines.isEmpty()); !reason.isEmpty())
+            return FileErrorText(path, reason);
+    }
+    return file.Commit();
 }

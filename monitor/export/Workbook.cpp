@@ -1,5 +1,7 @@
 #include "monitor/export/Workbook.h"
 #include "monitor/export/ExportFiles.h"
+#include "monitor/export/SystemErrors.h"
+#include "platform/Clock.h"
 #include "platform/FormatSettings.h"
 #include <QDate>
 #include <QDir>
@@ -7,6 +9,9 @@
 #include <QFileInfo>
 #include <QTime>
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <xlsxwriter.h>
 
 namespace {
@@ -80,6 +85,34 @@ bool TooLongForCell(std::string_view utf8)
     return std::size_t(characters) > CellTextLimit;
 }
 
+// The library's failure as the user reads it; its English text goes to standard error. A failure of a
+// file or of the zip's writing says the system's reason when the failing call left one.
+QString LibraryErrorText(lxw_error error, int errorNumber)
+{
+    std::fprintf(stderr, "libxlsxwriter: %s%s%s\n", lxw_strerror(error), errorNumber ? ": " : "",
+                 errorNumber ? std::strerror(errorNumber) : "");
+    switch (error) {
+    case LXW_ERROR_CREATING_XLSX_FILE:
+    case LXW_ERROR_CREATING_TMPFILE:
+    case LXW_ERROR_READING_TMPFILE:
+    case LXW_ERROR_ZIP_FILE_OPERATION:
+    case LXW_ERROR_ZIP_FILE_ADD:
+    case LXW_ERROR_ZIP_CLOSE:
+        if (errorNumber != 0)
+            return SystemErrorText(errorNumber);
+        return error == LXW_ERROR_CREATING_XLSX_FILE ? QStringLiteral("файл книги не создан")
+                                                     : QStringLiteral("ошибка записи файла книги");
+    case LXW_ERROR_MEMORY_MALLOC_FAILED:
+        return SystemErrorText(ENOMEM);
+    case LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED:
+        return QStringLiteral("текст ячейки длиннее 32 767 знаков");
+    case LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE:
+        return QStringLiteral("ячейка за пределами листа");
+    default:
+        return QStringLiteral("внутренняя ошибка записи книги (%1)").arg(int(error));
+    }
+}
+
 // "H:MM:SS" and "HH:MM:SS", the time of the tables in most locales, read without the general parser.
 std::optional<QTime> PlainTime(std::string_view text)
 {
@@ -99,7 +132,8 @@ std::optional<QTime> PlainTime(std::string_view text)
 } // namespace
 
 Workbook::Workbook(QString target, const FormatSettings& format)
-    : target(std::move(target)), format(format), separator(QString(format.DecimalSeparator()).toStdString())
+    : target(std::move(target)), format(format), separator(QString(format.DecimalSeparator()).toStdString()),
+      dates(format, Clock::Now().date().year())
 {
 }
 
@@ -314,7 +348,7 @@ void Workbook::WriteRow(int row)
         else if (lxw_format* f = ColumnFormat(column, General))
             result = worksheet_write_blank(sheet, r, c, f);
         if (result != LXW_NO_ERROR)
-            Fail(QString::fromUtf8(lxw_strerror(result)));
+            Fail(LibraryErrorText(result, 0));
         if (cell)
             cell->kind = Pending::None;
     }
@@ -369,15 +403,11 @@ bool Workbook::SetCellTime(int row, int column, const QTime& time)
 bool Workbook::SetCellDateText(int row, int column, std::string_view utf8)
 {
     if (utf8.empty() || utf8 != lastDateText) {
-        const QString pattern = format.ShortDateFormat();
-        QDate date = QDate::fromString(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())), pattern);
-        // A two-digit year means this century: the instruments' clocks count from 2000.
-        if (date.isValid() && !pattern.contains(QStringLiteral("yyyy")))
-            date = date.addYears(100);
-        if (!date.isValid())
+        const std::optional<QDate> date = dates.Read(utf8);
+        if (!date)
             return SetText(row, column, utf8);
         lastDateText.assign(utf8);
-        lastDateSerial = DateSerial(date);
+        lastDateSerial = DateSerial(*date);
     }
     return SetNumber(row, column, lastDateSerial, Date);
 }
@@ -400,13 +430,21 @@ QString Workbook::SaveAs()
     if (!book)
         return FileErrorText(target, QStringLiteral("книга не открыта"));
     WriteRowsUpTo(std::max(pendingRow, lastRangeRow) + 1);
+    // The library writes the sheet's rows into a temporary file without looking at the result; a full
+    // disk would cut them off unseen.
+    errno = 0;
+    if (sheet->optimize_tmpfile &&
+        (std::fflush(sheet->optimize_tmpfile) != 0 || std::ferror(sheet->optimize_tmpfile)))
+        Fail(SystemErrorText(errno != 0 ? errno : EIO));
+    errno = 0;
     const lxw_error closed = workbook_close(book);
+    const int reason = errno; // what the failing file call left, when it was one
     book = nullptr;
     QString result;
     if (!error.isEmpty())
         result = FileErrorText(target, error);
     else if (closed != LXW_NO_ERROR)
-        result = FileErrorText(target, QString::fromUtf8(lxw_strerror(closed)));
+        result = FileErrorText(target, LibraryErrorText(closed, reason));
     else
         result = temporary->Commit();
     temporary.reset(); // a file that did not become the target goes at once

@@ -5,6 +5,7 @@
 // rows go to the file in order, a range must be formatted before its first row is written, and a row
 // cannot be changed once a later row has been written. Formats of all ranges that cover a cell are
 // merged into the one format the cell gets.
+#include "monitor/export/DateCells.h"
 #include <QString>
 #include <map>
 #include <memory>
@@ -13,7 +14,6 @@
 #include <vector>
 
 class FormatSettings;
-class QDate;
 class QTime;
 class TemporaryTarget;
 struct lxw_format;
@@ -111,6 +111,7 @@ private:
     QString target;
     const FormatSettings& format;
     std::string separator; // the decimal separator, UTF-8
+    DateCells dates;       // two-digit years in the hundred years of the clock's current year
     std::unique_ptr<TemporaryTarget> temporary;
     QByteArray tmpdir;
     lxw_workbook* book = nullptr;

@@ -100,7 +100,7 @@ QString SaveTableWorkbook(const QString& path, const TableExport& data, const Fo
 }
 
 QString SaveStatisticWorkbook(const QString& path, const std::vector<StatisticLine>& statistics,
-                              const FormatSettings& format)
+                              bool pressureMmHg, const FormatSettings& format)
 {
     Workbook book(path, format);
     if (QString error = book.Open(); !error.isEmpty())
@@ -112,7 +112,10 @@ QString SaveStatisticWorkbook(const QString& path, const std::vector<StatisticLi
     book.SetColumnWidth(1, 40);
     book.SetColumnWidth(2, 40);
     for (int i = 0; i < StatisticCount; ++i) {
-        const StatisticLine line = NamedStatistic(statistics, Statistic(i));
+        StatisticLine line = NamedStatistic(statistics, Statistic(i));
+        // A statistic the layout lacks is labelled in the unit the rest of the files name.
+        if (!FindStatistic(statistics, Statistic(i)))
+            line.label.replace(ExportTexts::PressureUnit(false), ExportTexts::PressureUnit(pressureMmHg));
         book.SetCellText(i + 1, 1, line.label);
         book.SetCellText(i + 1, 2, line.value);
     }

@@ -14,6 +14,6 @@ class FormatSettings;
 QString SaveTableWorkbook(const QString& path, const TableExport& data, const FormatSettings& format);
 
 // The thirteen statistics, labels in column A and values in column B; a statistic the layout lacks
-// keeps its label beside an empty cell.
+// keeps its label, in the pressure unit the tables hold, beside an empty cell.
 QString SaveStatisticWorkbook(const QString& path, const std::vector<StatisticLine>& statistics,
-                              const FormatSettings& format);
+                              bool pressureMmHg, const FormatSettings& format);

@@ -77,7 +77,10 @@ void Save(TFormMain& window)
         xlsxFileName = target.path;
         window.ButtonSaveXLS->show();
         window.ButtonSaveXLS->raise();
-        window.ButtonSaveXLS->repaint();
+        // The export holds the window for seconds, and the screen under the closed save dialog would
+        // wait for it: the window is put on the screen whole now, so the notice stands over the chart
+        // and not over the dialog's leftovers.
+        window.repaint();
         window.TimerSaveXLS->start();
         SaveTableToExcel(window, target.path);
         return;
@@ -114,8 +117,8 @@ void SaveStatisticToExcel(TFormMain& window, const QString& chosenName)
         Dialogs::ShowMessage(target.refusal);
         return;
     }
-    const QString error =
-        SaveStatisticWorkbook(target.path, RecomputeStatistics(), FormatSettings::Current());
+    const QString error = SaveStatisticWorkbook(target.path, RecomputeStatistics(), window.tableMmHg,
+                                                FormatSettings::Current());
     if (!error.isEmpty())
         ShowError(&window, error);
 }

@@ -42,6 +42,34 @@ QPoint Pixel(const LineSeries* series, int index)
     return series->PointPosition(index).toPoint();
 }
 
+// Two charts alike but for how their one series got its points.
+struct TwinCharts
+{
+    Chart oneByOne;
+    Chart bulk;
+    LineSeries* reference;
+    LineSeries* assigned;
+
+    TwinCharts()
+    {
+        for (Chart* chart : {&oneByOne, &bulk}) {
+            chart->resize(400, 300);
+            chart->SetLegendVisible(false);
+        }
+        reference = oneByOne.AddSeries(QStringLiteral("s"));
+        assigned = bulk.AddSeries(QStringLiteral("s"));
+        for (LineSeries* s : {reference, assigned}) {
+            s->SetPointStyle(PointStyle::Circle);
+            s->SetPointSize(2);
+        }
+    }
+};
+
+QString RowLabelOf(int index)
+{
+    return QStringLiteral("15.03.24\r12:%1").arg(index, 2, 10, QLatin1Char('0'));
+}
+
 void SendMouse(QWidget& widget, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held)
 {
     QMouseEvent event(type, at, widget.mapToGlobal(at), button, held, Qt::NoModifier);
@@ -326,6 +354,127 @@ private slots:
         QCOMPARE(s->ValueColor(2), QColor(Qt::blue));
         QVERIFY(!s->ValueColor(3).isValid());
         QVERIFY(std::isnan(s->Value(3)));
+    }
+
+    void bulkPointsMatchPointsAddedOneByOne_data()
+    {
+        QTest::addColumn<bool>("flat");
+        QTest::addColumn<QList<float>>("assigned");
+        QTest::addColumn<QList<double>>("added");
+        const float nan = std::numeric_limits<float>::quiet_NaN();
+        const QList<float> wave{20, 21.5f, 19, 23, 22, 18.5f, 24, 20};
+        QTest::addRow("values") << false << wave << QList<double>{};
+        QTest::addRow("gaps and infinities")
+            << false << QList<float>{1, nan, INFINITY, 3, -INFINITY, 2} << QList<double>{};
+        QTest::addRow("values, then live points") << false << wave << QList<double>{25, 17};
+        QList<float> dense(20000);
+        for (int i = 0; i < dense.size(); ++i)
+            dense[i] = i % 500 == 7 ? nan : float(20 + std::sin(i * 0.01) + (i == 12345 ? 30 : 0));
+        QTest::addRow("denser than pixels, a spike and gaps") << false << dense << QList<double>{25, nan};
+        QTest::addRow("no values, then live points") << false << QList<float>{} << QList<double>{25, 17};
+        QTest::addRow("flat line") << true << QList<float>(40, 2.5f) << QList<double>{};
+        QTest::addRow("flat line, then the same value")
+            << true << QList<float>(40, 2.5f) << QList<double>{2.5};
+        QTest::addRow("flat line, then another value")
+            << true << QList<float>(40, 2.5f) << QList<double>{2.5, 7, 2.5};
+        QTest::addRow("flat line of no number") << true << QList<float>(5, nan) << QList<double>{1};
+    }
+
+    void bulkPointsMatchPointsAddedOneByOne()
+    {
+        QFETCH(bool, flat);
+        QFETCH(QList<float>, assigned);
+        QFETCH(QList<double>, added);
+        TwinCharts twins;
+        const int count = int(assigned.size());
+        for (int i = 0; i < count; ++i)
+            twins.reference->Add(assigned[i], RowLabelOf(i), Qt::blue);
+        const auto labels = std::make_shared<const PointLabels>(RowLabelOf);
+        if (flat) {
+            twins.assigned->AssignConstant(assigned.value(0), count, labels, Qt::blue);
+        } else {
+            const auto copy = [&](float* out) { std::copy(assigned.begin(), assigned.end(), out); };
+            twins.assigned->Assign(count, copy, labels, Qt::blue);
+        }
+        for (int k = 0; k < added.size(); ++k)
+            for (LineSeries* s : {twins.reference, twins.assigned})
+                s->Add(added[k], QStringLiteral("live %1").arg(k), Qt::green);
+
+        QCOMPARE(twins.assigned->Count(), twins.reference->Count());
+        for (int i = 0; i < twins.reference->Count(); ++i) {
+            const double expected = twins.reference->Value(i);
+            QVERIFY(std::isnan(expected) ? std::isnan(twins.assigned->Value(i))
+                                         : twins.assigned->Value(i) == expected);
+            QCOMPARE(twins.assigned->Label(i), twins.reference->Label(i));
+            QCOMPARE(twins.assigned->ValueColor(i), twins.reference->ValueColor(i));
+        }
+        QCOMPARE(twins.bulk.ToImage(twins.bulk.size()), twins.oneByOne.ToImage(twins.oneByOne.size()));
+        QCOMPARE(twins.bulk.PlotRect(), twins.oneByOne.PlotRect());
+    }
+
+    void bulkLabelsAreMadeOnlyForWhatIsDrawn()
+    {
+        Chart chart;
+        chart.resize(1326, 500);
+        LineSeries* series = chart.AddSeries(QStringLiteral("s"));
+        int asked = 0;
+        const auto labels = std::make_shared<const PointLabels>([&asked](int index) {
+            ++asked;
+            return RowLabelOf(index % 60);
+        });
+        constexpr int points = 524288;
+        const auto ones = [](float* out) { std::fill(out, out + points, 1.0f); };
+        series->Assign(points, ones, labels);
+        QCOMPARE(asked, 0);
+        QVERIFY(!chart.ToImage(chart.size()).isNull());
+        QVERIFY2(asked > 0 && asked < 1000, qPrintable(QString::number(asked)));
+        QCOMPARE(series->Label(points - 1), RowLabelOf((points - 1) % 60));
+    }
+
+    void changedSymbolIsDrawnAsAFullRedrawWould_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("lineWidth");
+        QTest::addRow("symbols of every point") << 40 << 1;
+        QTest::addRow("points denser than pixels, thin line") << 50000 << 1;
+        QTest::addRow("points denser than pixels, wide line") << 50000 << 3;
+    }
+
+    void changedSymbolIsDrawnAsAFullRedrawWould()
+    {
+        QFETCH(int, count);
+        QFETCH(int, lineWidth);
+        Chart chart;
+        chart.resize(400, 300);
+        LineSeries* series = chart.AddSeries(QStringLiteral("s"));
+        series->SetPointStyle(PointStyle::Circle);
+        series->SetLineWidth(lineWidth);
+        int asked = 0;
+        const auto labels = std::make_shared<const PointLabels>([&asked](int index) {
+            ++asked;
+            return RowLabelOf(index % 60);
+        });
+        const auto wave = [count](float* out) {
+            for (int i = 0; i < count; ++i)
+                out[i] = float(20 + 5 * std::sin(i * 0.37) + (i % 11));
+        };
+        series->Assign(count, wave, labels);
+        chart.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&chart));
+        const auto shown = [&chart] { return chart.grab().toImage().convertToFormat(QImage::Format_RGB32); };
+        QCOMPARE(shown(), chart.ToImage(chart.size()).convertToFormat(QImage::Format_RGB32));
+
+        // The selected row's enlargement moving along the line, as hovering moves it. The widget keeps
+        // its layout (no label is asked for) and draws only around the symbols that changed.
+        for (int point : {count / 3, count / 3 + 1, count - 1, count}) {
+            series->ResetPointSymbol(point - 1);
+            if (point < count)
+                series->SetPointSymbol(point, 6, Qt::black);
+            asked = 0;
+            const QImage image = shown();
+            QCOMPARE(asked, 0);
+            QCOMPARE(image, chart.ToImage(chart.size()).convertToFormat(QImage::Format_RGB32));
+        }
     }
 
     void overlayIsDrawnOverThePlot()

@@ -88,6 +88,16 @@ private slots:
         out.open(QIODevice::WriteOnly);
         QVERIFY(!(jpeg ? WriteJpeg(out, QImage()) : WriteBitmap(out, QImage())).isEmpty());
     }
+
+    // The encoder refuses a picture wider than JPEG allows: the user reads why in Russian.
+    void aPictureTheEncoderRefusesIsReportedInRussian()
+    {
+        QImage wide(70000, 1, QImage::Format_RGB32);
+        wide.fill(Qt::white);
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        QCOMPARE(WriteJpeg(out, wide), QStringLiteral("ошибка кодирования JPEG"));
+    }
 };
 
 QTEST_MAIN(TestExportPicture)

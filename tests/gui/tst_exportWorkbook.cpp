@@ -1,7 +1,9 @@
 // The two workbooks read back from their files: cells, number and date formats, fills, borders,
 // alignment, widths and ranges.
+#include "../fixtures/FileSizeLimit.h"
 #include "ExportTestSupport.h"
 #include "GuiTestSupport.h"
+#include "monitor/export/ExportFiles.h"
 #include "monitor/export/Workbook.h"
 #include "monitor/export/WorkbookLayouts.h"
 #include <QTemporaryDir>
@@ -221,9 +223,9 @@ private slots:
         QFETCH(bool, memory);
         QFETCH(bool, pressure);
         const QString path = folder->filePath("s.xlsx");
-        QCOMPARE(
-            SaveStatisticWorkbook(path, StatisticsWithNumbers(memory, pressure), FormatSettings::Current()),
-            QString());
+        QCOMPARE(SaveStatisticWorkbook(path, StatisticsWithNumbers(memory, pressure), false,
+                                       FormatSettings::Current()),
+                 QString());
         const Sheet sheet(path);
         QCOMPARE(sheet.SheetCount(), 1);
         const QStringList labels{"Начало измерений",
@@ -269,6 +271,105 @@ private slots:
         QVERIFY(!book.SetCellText(1, 2, QString("c"))); // row 1 is in the file already
         book.GetRange("A1:B1").Bold();
         QVERIFY(book.SaveAs().contains("A1:B1"));
+        QVERIFY(FilesIn(folder->path()).isEmpty());
+    }
+
+    void aCellHoldsAtMost32767Characters_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<QChar>("letter");
+        QTest::addColumn<bool>("accepted");
+        QTest::addRow("32,767 Latin letters") << 32767 << QChar(u'x') << true;
+        QTest::addRow("32,768 Latin letters") << 32768 << QChar(u'x') << false;
+        QTest::addRow("32,767 Cyrillic letters, two bytes each") << 32767 << QChar(u'я') << true;
+        QTest::addRow("32,768 Cyrillic letters") << 32768 << QChar(u'я') << false;
+    }
+    void aCellHoldsAtMost32767Characters()
+    {
+        QFETCH(int, length);
+        QFETCH(QChar, letter);
+        QFETCH(bool, accepted);
+        const QString path = folder->filePath("w.xlsx");
+        Workbook book(path, FormatSettings::Current());
+        QCOMPARE(book.Open(), QString());
+        const QString text(length, letter);
+        QCOMPARE(book.SetCellText(1, 1, text), accepted);
+        QCOMPARE(book.SaveAs(), QString());
+        QCOMPARE(Sheet(path).Text("A1"), accepted ? text : QString());
+    }
+
+    // Dates go into the cells as the records' own dates, also where the short date has two-digit years.
+    void dateCellsKeepTheRecordsYear_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QDate>("date");
+        const QLocale american(QLocale::English, QLocale::UnitedStates);
+        const QLocale russian(QLocale::Russian, QLocale::Russia);
+        QTest::addRow("M/d/yy, a record of 1999") << american << "12/31/99" << QDate(1999, 12, 31);
+        QTest::addRow("M/d/yy, a record of 2023") << american << "2/1/23" << QDate(2023, 2, 1);
+        QTest::addRow("M/d/yy, the leap day of 2000") << american << "2/29/00" << QDate(2000, 2, 29);
+        QTest::addRow("M/d/yy, the last year of the hundred")
+            << american << "12/31/74" << QDate(2074, 12, 31);
+        QTest::addRow("dd.MM.yyyy, a record of 1999") << russian << "31.12.1999" << QDate(1999, 12, 31);
+        QTest::addRow("no date stays text") << russian << "31.12.99x" << QDate();
+        QTest::addRow("a day the calendar lacks stays text") << russian << "31.04.2023" << QDate();
+    }
+    void dateCellsKeepTheRecordsYear()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(QString, text);
+        QFETCH(QDate, date);
+        const FormatSettings format(locale);
+        const QString path = folder->filePath("w.xlsx");
+        Workbook book(path, format);
+        QCOMPARE(book.Open(), QString());
+        const QByteArray utf8 = text.toUtf8();
+        QVERIFY(book.SetCellDateText(1, 1, std::string_view(utf8.constData(), std::size_t(utf8.size()))));
+        QCOMPARE(book.SaveAs(), QString());
+        const Cell cell = Sheet(path).At("A1");
+        if (date.isValid()) {
+            QCOMPARE(cell.value, QString::number(QDate(1899, 12, 30).daysTo(date)));
+            QCOMPARE(cell.numberFormat, QString("dd.mm.yyyy"));
+        } else {
+            QVERIFY(cell.text);
+            QCOMPARE(cell.value, text);
+        }
+    }
+
+    // A full disk under the file the library writes: the user reads the system's reason in Russian.
+    void aFullDiskIsReportedWithTheSystemsReason()
+    {
+        const QString path = folder->filePath("t.xlsx");
+        Workbook book(path, FormatSettings::Current());
+        QCOMPARE(book.Open(), QString());
+        const QStringList temporary = FilesIn(folder->path());
+        QCOMPARE(temporary.size(), qsizetype(1));
+        const QString file = folder->filePath(temporary[0]);
+        QVERIFY(QFile::remove(file) && QFile::link("/dev/full", file));
+        for (int row = 1; row <= 100; ++row)
+            book.SetCellText(row, 1, QStringLiteral("строка %1").arg(row));
+        QCOMPARE(book.SaveAs(), FileErrorText(path, "Недостаточно места на диске"));
+        QVERIFY(QDir(folder->path())
+                    .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+                    .isEmpty());
+    }
+
+    // The rows wait in a temporary file that the library writes without looking; the workbook they
+    // make is far smaller than they are, so only that file meets the limit.
+    void rowsCutOffOnTheirWayAreAFailure()
+    {
+        const QString path = folder->filePath("t.xlsx");
+        QString error;
+        {
+            const FileSizeLimit limit(16 * 1024);
+            Workbook book(path, FormatSettings::Current());
+            QCOMPARE(book.Open(), QString());
+            for (int row = 1; row <= 3000; ++row)
+                book.SetCellText(row, 1, QStringLiteral("1"));
+            error = book.SaveAs();
+        }
+        QCOMPARE(error, FileErrorText(path, "Файл слишком велик"));
         QVERIFY(FilesIn(folder->path()).isEmpty());
     }
 

@@ -21,6 +21,7 @@
 #include <QSlider>
 #include <QTimeEdit>
 #include <QtTest>
+#include <map>
 
 using GuiTest::MonitorForms;
 
@@ -69,6 +70,8 @@ private slots:
     void scaleBarsKeepApart();
     void immediateEffectsOnTheChart();
     void titleFontCarriesColourAndStyle();
+    void widthAndSizeBarsCarryTheirOwnSettings_data();
+    void widthAndSizeBarsCarryTheirOwnSettings();
     void closeAppliesHideDoesNot_data();
     void closeAppliesHideDoesNot();
     void limitLineBoxesFollowTheSource();
@@ -232,6 +235,52 @@ void TestGraphSet::titleFontCarriesColourAndStyle()
     Dialogs::SetNextFont(std::nullopt);
     FormGraphSet->Button2->click();
     QCOMPARE(ini.graph.fNInG, QStringLiteral("Arial")); // cancelled
+}
+
+void TestGraphSet::widthAndSizeBarsCarryTheirOwnSettings_data()
+{
+    QTest::addColumn<QString>("width");
+    QTest::addColumn<QString>("size");
+    QTest::addRow("temperature") << "st1"
+                                 << "spt1";
+    QTest::addRow("relative humidity") << "srh1"
+                                       << "sprh1";
+    QTest::addRow("pressure") << "spr1"
+                              << "sppr1";
+    QTest::addRow("absolute humidity") << "srha1"
+                                       << "sprha1";
+    QTest::addRow("dew point") << "sttr"
+                               << "spttr";
+}
+
+// Each quantity's line width and point size, stored apart, come up on their own bars and go back
+// to their own keys at the close.
+void TestGraphSet::widthAndSizeBarsCarryTheirOwnSettings()
+{
+    QFETCH(QString, width);
+    QFETCH(QString, size);
+    const std::map<QString, std::pair<QSlider * TFormGraphSet::*, int sGraphSet::*>> bars{
+        {"st1", {&TFormGraphSet::TrackBar1, &sGraphSet::st1}},
+        {"spt1", {&TFormGraphSet::TrackBar11, &sGraphSet::spt1}},
+        {"srh1", {&TFormGraphSet::TrackBar6, &sGraphSet::srh1}},
+        {"sprh1", {&TFormGraphSet::TrackBar16, &sGraphSet::sprh1}},
+        {"spr1", {&TFormGraphSet::TrackBar21, &sGraphSet::spr1}},
+        {"sppr1", {&TFormGraphSet::TrackBar22, &sGraphSet::sppr1}},
+        {"srha1", {&TFormGraphSet::TrackBar23, &sGraphSet::srha1}},
+        {"sprha1", {&TFormGraphSet::TrackBar24, &sGraphSet::sprha1}},
+        {"sttr", {&TFormGraphSet::TrackBar25, &sGraphSet::sttr}},
+        {"spttr", {&TFormGraphSet::TrackBar26, &sGraphSet::spttr}}};
+    const auto [widthBar, widthSetting] = bars.at(width);
+    const auto [sizeBar, sizeSetting] = bars.at(size);
+    MonitorForms forms(QStringLiteral("[GraphSet]\n%1=7\n%2=4\n").arg(width, size));
+    QCOMPARE((FormGraphSet->*widthBar)->value(), 7);
+    QCOMPARE((FormGraphSet->*sizeBar)->value(), 4);
+    FormMain->N12->trigger();
+    (FormGraphSet->*widthBar)->setValue(9);
+    (FormGraphSet->*sizeBar)->setValue(3);
+    FormGraphSet->ButtonClose->click();
+    QCOMPARE(ini.graph.*widthSetting, 9);
+    QCOMPARE(ini.graph.*sizeSetting, 3);
 }
 
 void TestGraphSet::closeAppliesHideDoesNot_data()

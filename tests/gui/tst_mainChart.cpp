@@ -49,6 +49,7 @@ private slots:
     void title_data();
     void title();
     void emptiedTableGivesOnePointAtZero();
+    void liveRowFilledAfterARebuildLeavesItsPointsLabel();
     void damagedSettingsStillPaint_data();
     void damagedSettingsStillPaint();
 };
@@ -299,6 +300,19 @@ void TestMainChart::emptiedTableGivesOnePointAtZero()
         QCOMPARE(FormMain->Chart->Series(s)->Label(0), QStringLiteral("\r"));
     }
     QCOMPARE(FormMain->SeriesT->Value(0), 0.0);
+}
+
+void TestMainChart::liveRowFilledAfterARebuildLeavesItsPointsLabel()
+{
+    // The points are built from the emptied table's blank row; a live reading then fills that row
+    // in place and adds points of its own.
+    MonitorForms forms;
+    FormMain->ClearData();
+    FormMain->ApplyGraphSettings();
+    FormMain->StringGridFiltr->SetCells(1, 1, QStringLiteral("15.03.24"));
+    FormMain->StringGridFiltr->SetCells(2, 1, QStringLiteral("12:30:00"));
+    QCOMPARE(FormMain->SeriesT->Label(0), QStringLiteral("\r"));
+    QCOMPARE(FormMain->SeriesTLMax->Label(0), QStringLiteral("\r"));
 }
 
 void TestMainChart::damagedSettingsStillPaint_data()

@@ -1,8 +1,10 @@
 // "Сохранить", the two print commands and "Копировать" driven through the menu as a user would, with
 // the dialogs answering from their queues.
+#include "../fixtures/FileSizeLimit.h"
 #include "ExportTestSupport.h"
 #include "GuiTestSupport.h"
 #include "monitor/device/setting.h"
+#include "monitor/export/ExportFiles.h"
 #include "monitor/reports/statistic.h"
 #include "platform/Chart.h"
 #include "platform/Cp1251.h"
@@ -14,6 +16,8 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
+#include <optional>
+#include <sys/stat.h>
 
 using GuiTest::MonitorForms;
 
@@ -44,6 +48,41 @@ bool FootIsGone()
 {
     return !FormMain->Chart->Foot().visible && FormMain->Chart->Foot().lines.isEmpty();
 }
+
+using FileStatus = struct stat;
+
+mode_t ModeOf(const QString& path)
+{
+    FileStatus info{};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+QString Failure(const QString& path, const QString& reason)
+{
+    return QStringLiteral("Ошибка: ") + FileErrorText(path, reason);
+}
+
+// Files a save left under a temporary name.
+QStringList Leftovers(const QString& folder)
+{
+    return ExportTest::FilesIn(folder).filter(QRegularExpression("^\\.zef"));
+}
+
+// What of a widget has been painted.
+class PaintedRegion : public QObject
+{
+public:
+    explicit PaintedRegion(QWidget* widget) { widget->installEventFilter(this); }
+    QRegion painted;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+};
 } // namespace
 
 class TestMainSave : public QObject
@@ -256,6 +295,118 @@ private slots:
         FormStatistic->Button1->click();
         QCOMPARE(Dialogs::ShownMessages().size(), qsizetype(1));
         QVERIFY(Dialogs::ShownMessages()[0].contains(forms.File("missing/s.xlsx")));
+    }
+
+    // A disk that fills up during the write: the first write comes back short, the next one says why.
+    void aFullDiskIsReportedWithItsReason_data() { savesWhereTheUserChose_data(); }
+    void aFullDiskIsReportedWithItsReason()
+    {
+        QFETCH(int, filter);
+        QFETCH(QString, extension);
+        MonitorForms forms;
+        ShowRows(forms, 300);
+        {
+            const FileSizeLimit limit(2048);
+            Save(forms.File("a"), filter);
+        }
+        QCOMPARE(Dialogs::ShownMessages(),
+                 QStringList{Failure(forms.File("a" + extension), QStringLiteral("Файл слишком велик"))});
+        QVERIFY(!QFile::exists(forms.File("a" + extension)));
+        QVERIFY(Leftovers(forms.dir.path()).isEmpty());
+    }
+
+    void everyFileTakesTheModeTheUmaskGives()
+    {
+        MonitorForms forms;
+        ShowRows(forms, 3);
+        const mode_t before = ::umask(077);
+        for (int filter = 1; filter <= 4; ++filter)
+            Save(forms.File("m"), filter);
+        Dialogs::SetNextPrintFile(forms.File("m.pdf"));
+        FormMain->N7->trigger();
+        ::umask(before);
+        QVERIFY(Dialogs::ShownMessages().isEmpty());
+        for (const char* extension : {".bmp", ".jpg", ".xlsx", ".csv", ".pdf"})
+            QVERIFY2(ModeOf(forms.File(QStringLiteral("m") + extension)) == 0600, extension);
+    }
+
+    void printingOverAnExistingPdf_data()
+    {
+        QTest::addColumn<bool>("fullDisk");
+        QTest::addRow("replaced whole, its mode kept") << false;
+        QTest::addRow("a full disk leaves it as it was") << true;
+    }
+    void printingOverAnExistingPdf()
+    {
+        QFETCH(bool, fullDisk);
+        MonitorForms forms;
+        ShowRows(forms, 5);
+        const QString pdf = forms.File("chart.pdf");
+        MonitorForms::WriteText(pdf, "yesterday");
+        QVERIFY(::chmod(QFile::encodeName(pdf).constData(), 0640) == 0);
+        Dialogs::SetNextPrintFile(pdf);
+        {
+            std::optional<FileSizeLimit> limit;
+            if (fullDisk)
+                limit.emplace(4096);
+            FormMain->N15->trigger();
+        }
+        if (fullDisk) {
+            QCOMPARE(Dialogs::ShownMessages(),
+                     QStringList{Failure(pdf, QStringLiteral("Файл слишком велик"))});
+            QCOMPARE(Bytes(pdf), QByteArray("yesterday"));
+        } else {
+            QVERIFY(Dialogs::ShownMessages().isEmpty());
+            QVERIFY(Bytes(pdf).startsWith("%PDF"));
+            QVERIFY(Bytes(pdf).trimmed().endsWith("%%EOF"));
+        }
+        QCOMPARE(ModeOf(pdf), mode_t(0640));
+        QVERIFY(Leftovers(forms.dir.path()).isEmpty());
+        QVERIFY(FootIsGone());
+    }
+
+    // The workbook export holds the window: the whole window is repainted, and so put on the screen
+    // again where the closed save dialog stood, before the export begins. (The chart and the tables
+    // keep their pixels in the window's buffer; what is painted anew is the window around them.)
+    void theWindowIsRepaintedBeforeTheWorkbookExport()
+    {
+        MonitorForms forms;
+        ShowRows(forms, 3);
+        QCoreApplication::processEvents();
+        QWidget* window = FormMain->centralWidget();
+        PaintedRegion paint(window);
+        int clockReads = 0;
+        QRect paintedWhenTheExportBegan;
+        Clock::SetNow([&] {
+            // Read once for the dialog's default name, then again to date the workbook.
+            if (++clockReads == 1)
+                paint.painted = QRegion();
+            else if (clockReads == 2)
+                paintedWhenTheExportBegan = paint.painted.boundingRect();
+            return GuiTest::FixedNow();
+        });
+        Save(forms.File("w"), 3);
+        QVERIFY(QFile::exists(forms.File("w.xlsx")));
+        QCOMPARE(clockReads, 3); // the name, the workbook's date, the workbook's hundred years
+        QCOMPARE(paintedWhenTheExportBegan, window->rect());
+        QVERIFY(FormMain->ButtonSaveXLS->isVisible());
+    }
+
+    // An instrument without pressure after the switch to mm Hg: the labels beside the empty pressure
+    // cells name mm Hg as well.
+    void statisticsWorkbookWithoutPressureNamesMmHg()
+    {
+        MonitorForms forms;
+        ShowRows(forms, 3);
+        FormMain->setWindowTitle(QStringLiteral("ZEF USB Монитор v1.5.9 (№261 1234)"));
+        FormMain->tableMmHg = true;
+        Dialogs::SetNextFileName(forms.File("s"));
+        FormStatistic->Button1->click();
+        const ExportTest::Sheet sheet(forms.File("s.xlsx"));
+        QCOMPARE(sheet.Text("A11"), QString("Максимальное давление, мм рт. ст."));
+        QCOMPARE(sheet.Text("A12"), QString("Среднее давление, мм рт. ст."));
+        QCOMPARE(sheet.Text("A13"), QString("Минимальное давление, мм рт. ст."));
+        QVERIFY(sheet.Text("B11").isEmpty());
     }
 
     void copyBeforeAnyRowWasClickedPutsAnEmptyText()

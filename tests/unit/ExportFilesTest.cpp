@@ -1,11 +1,18 @@
 #include "monitor/export/ExportFiles.h"
+#include "../fixtures/FileSizeLimit.h"
 #include "TempDirTest.h"
 #include "monitor/export/ExportTexts.h"
+#include "monitor/export/FileSink.h"
+#include "monitor/export/SystemErrors.h"
 #include "platform/FormatSettings.h"
 
 #include <QDir>
 #include <QIODevice>
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 const QDateTime moment(QDate(2026, 12, 13), QTime(14, 5, 33));
@@ -92,6 +99,7 @@ TEST_F(StatisticTargetTest, GetsTheExtensionOnceAndRefusesAnExistingTarget)
 {
     EXPECT_EQ(ChooseStatisticTarget(PathOf("s")).path, PathOf("s.xlsx"));
     EXPECT_EQ(ChooseStatisticTarget(PathOf("s.xlsx")).path, PathOf("s.xlsx"));
+    EXPECT_EQ(ChooseStatisticTarget(PathOf("s.XLSX")).path, PathOf("s.XLSX"));
     const QByteArray bytes("workbook of yesterday");
     Write(bytes, "old.xlsx");
     // The dialog's own question saw "old" only; the file it would write is "old.xlsx".
@@ -106,7 +114,50 @@ QStringList Leftovers(const QString& folder)
 {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
 }
+
+using FileStatus = struct stat;
+
+mode_t ModeOf(const QString& path)
+{
+    FileStatus info{};
+    EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
+    return info.st_mode & 07777;
+}
+
+// A writer that hands the whole block over at once, as the text export does with its chunks.
+QString WriteBlock(QIODevice& out, qsizetype bytes)
+{
+    const QByteArray block(bytes, 'x');
+    return out.write(block) == block.size() ? QString() : out.errorString();
+}
 } // namespace
+
+TEST(SystemErrors, EveryReasonReadsInRussian)
+{
+    EXPECT_EQ(SystemErrorText(ENOSPC), QStringLiteral("Недостаточно места на диске"));
+    EXPECT_EQ(SystemErrorText(ENAMETOOLONG), QStringLiteral("Слишком длинное имя файла"));
+    EXPECT_EQ(SystemErrorText(EEXIST), ExportTexts::FileExists());
+    // Where the system has no Russian text for a number, the user still reads no English.
+    for (int number = 1; number < 134; ++number) {
+        const QString text = SystemErrorText(number);
+        EXPECT_FALSE(text.isEmpty()) << number;
+        EXPECT_TRUE(std::none_of(text.begin(), text.end(),
+                                 [](QChar c) { return c.unicode() < 0x80 && c.isLetter(); }))
+            << number << ": " << text.toStdString();
+    }
+}
+
+TEST(FileSinkTest, AFullDiskGivesTheSystemsReason)
+{
+    const int fd = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    FileSink sink(fd);
+    EXPECT_EQ(sink.write("a few bytes"), 11); // gathered: the disk is asked at the end
+    EXPECT_FALSE(sink.Finish(false));
+    EXPECT_EQ(sink.ErrorNumber(), ENOSPC);
+    EXPECT_EQ(sink.errorString(), QStringLiteral("Недостаточно места на диске"));
+    EXPECT_EQ(sink.write("more"), -1);
+}
 
 class WriteFileTest : public TempDirTest
 {
@@ -121,7 +172,9 @@ TEST_F(WriteFileTest, WritesTheWholeFileUnderItsNameAndLeavesNothingElse)
     EXPECT_TRUE(error.isEmpty()) << error.toStdString();
     EXPECT_EQ(ReadBack(PathOf("a.csv")), QByteArray("1;2;\r\n"));
     EXPECT_EQ(Leftovers(dir.path()), QStringList{"a.csv"});
-    EXPECT_TRUE(QFile::permissions(PathOf("a.csv")) & QFile::ReadOther);
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    EXPECT_EQ(ModeOf(PathOf("a.csv")), 0666 & ~mask); // an ordinary file, not a private temporary one
 }
 
 TEST_F(WriteFileTest, AFailingWriterLeavesNoFileAndNamesThePathAndTheReason)
@@ -154,4 +207,79 @@ TEST_F(WriteFileTest, AFileThatAppearedMeanwhileIsNeverOverwritten)
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(ReadBack(PathOf("a.csv")), theirs);
     EXPECT_EQ(Leftovers(dir.path()), QStringList{"a.csv"});
+}
+
+// The disk fills up during the write: the first write is short and says nothing, the next one says why.
+TEST_F(WriteFileTest, AShortWriteIsAFailureWithTheSystemsReason)
+{
+    const QString target = PathOf("a.csv");
+    QString error;
+    {
+        const FileSizeLimit limit(100000);
+        error = WriteFile(target, [](QIODevice& out) { return WriteBlock(out, 256 * 1024); });
+    }
+    EXPECT_EQ(error, FileErrorText(target, QStringLiteral("Файл слишком велик")));
+    EXPECT_TRUE(Leftovers(dir.path()).isEmpty());
+}
+
+TEST_F(WriteFileTest, AFailedFinalRenameIsReportedAndLeavesNothing)
+{
+    // The temporary file has a short name of its own; only the rename meets the limit of a name.
+    const QString target = PathOf(QString(300, u'a') + ".csv");
+    const QString error = WriteFile(target, [](QIODevice& out) { return WriteBlock(out, 10); });
+    EXPECT_EQ(error, FileErrorText(target, QStringLiteral("Слишком длинное имя файла")));
+    EXPECT_TRUE(Leftovers(dir.path()).isEmpty());
+}
+
+struct ModeCase
+{
+    const char* name;
+    mode_t umask;
+    mode_t mode;
+};
+
+class NewFileModeTest : public TempDirTest, public testing::WithParamInterface<ModeCase>
+{
+};
+
+TEST_P(NewFileModeTest, ANewFileGetsTheModeTheUmaskGives)
+{
+    const mode_t before = ::umask(GetParam().umask);
+    const QString error = WriteFile(PathOf("a.csv"), [](QIODevice& out) { return WriteBlock(out, 10); });
+    ::umask(before);
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    EXPECT_EQ(ModeOf(PathOf("a.csv")), GetParam().mode);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NewFileModeTest,
+                         testing::Values(ModeCase{"private", 077, 0600}, ModeCase{"usual", 022, 0644},
+                                         ModeCase{"group_writes", 002, 0664}),
+                         [](const testing::TestParamInfo<ModeCase>& info) { return info.param.name; });
+
+class ReplaceTest : public TempDirTest
+{
+};
+
+TEST_F(ReplaceTest, AFileIsReplacedOnlyWholeAndKeepsItsMode)
+{
+    const QByteArray old("yesterday's printout");
+    const QString path = Write(old, "chart.pdf");
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0640), 0);
+    {
+        const FileSizeLimit limit(100000);
+        TemporaryTarget failing(path, TemporaryTarget::Existing::Replace);
+        ASSERT_EQ(failing.Open(), QString());
+        WriteBlock(failing.File(), 256 * 1024);
+        EXPECT_EQ(failing.Commit(), FileErrorText(path, QStringLiteral("Файл слишком велик")));
+    }
+    EXPECT_EQ(ReadBack(path), old);
+    EXPECT_EQ(Leftovers(dir.path()), QStringList{"chart.pdf"});
+
+    TemporaryTarget replacing(path, TemporaryTarget::Existing::Replace);
+    ASSERT_EQ(replacing.Open(), QString());
+    replacing.File().write("today's");
+    EXPECT_EQ(replacing.Commit(), QString());
+    EXPECT_EQ(ReadBack(path), QByteArray("today's"));
+    EXPECT_EQ(ModeOf(path), mode_t(0640));
+    EXPECT_EQ(Leftovers(dir.path()), QStringList{"chart.pdf"});
 }

@@ -1,0 +1,79 @@
+#include "monitor/export/FileSink.h"
+#include "monitor/export/SystemErrors.h"
+#include <cerrno>
+#include <unistd.h>
+
+namespace {
+// The writers hand over anything from a byte to a megabyte; small pieces are gathered.
+constexpr qsizetype BufferBytes = 64 * 1024;
+} // namespace
+
+FileSink::FileSink(int fd) : fd(fd)
+{
+    buffer.reserve(BufferBytes);
+    QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+}
+
+FileSink::~FileSink()
+{
+    if (fd >= 0)
+        ::close(fd);
+}
+
+bool FileSink::Fail(int reason)
+{
+    if (errorNumber == 0) {
+        errorNumber = reason;
+        setErrorString(SystemErrorText(reason));
+    }
+    return false;
+}
+
+bool FileSink::WriteOut(const char* data, qint64 size)
+{
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, std::size_t(size));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written < 0)
+            return Fail(errno);
+        if (written == 0)
+            return Fail(ENOSPC); // write() that makes no progress: the device has no room
+        data += written;
+        size -= written;
+    }
+    return true;
+}
+
+qint64 FileSink::writeData(const char* data, qint64 size)
+{
+    if (errorNumber != 0 || fd < 0)
+        return -1;
+    if (buffer.size() + size > BufferBytes) {
+        if (!WriteOut(buffer.constData(), buffer.size()))
+            return -1;
+        buffer.clear();
+    }
+    if (size >= BufferBytes) {
+        if (!WriteOut(data, size))
+            return -1;
+    } else {
+        buffer.append(data, size);
+    }
+    return size;
+}
+
+bool FileSink::Finish(bool sync)
+{
+    if (fd < 0)
+        return errorNumber == 0;
+    if (errorNumber == 0 && WriteOut(buffer.constData(), buffer.size()) && sync && ::fsync(fd) != 0)
+        Fail(errno);
+    buffer.clear();
+    // Network file systems report a failed write at the latest here.
+    if (::close(fd) != 0 && errno != EINTR)
+        Fail(errno);
+    fd = -1;
+    QIODevice::close();
+    return errorNumber == 0;
+}

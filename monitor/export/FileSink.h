@@ -1,0 +1,35 @@
+#pragma once
+// A file written straight through the system's write(): a short write is continued until the system
+// refuses with its reason (a full disk gives the first write short and no reason at all), and the
+// reason stays with the device as errno, for the message a user reads.
+#include <QByteArray>
+#include <QIODevice>
+
+class FileSink : public QIODevice
+{
+public:
+    // Takes over the open descriptor `fd` (tests give one of /dev/full) and opens for writing.
+    explicit FileSink(int fd);
+    ~FileSink() override; // closes without a word; Finish() says how it went
+    FileSink(const FileSink&) = delete;
+    FileSink& operator=(const FileSink&) = delete;
+
+    bool isSequential() const override { return true; }
+    // Writes what is buffered, with sync also to the disk itself, and closes the descriptor. False when
+    // anything written so far failed; ErrorNumber() tells why.
+    bool Finish(bool sync);
+    void close() override { Finish(false); }
+    int ErrorNumber() const { return errorNumber; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override;
+
+private:
+    bool WriteOut(const char* data, qint64 size);
+    bool Fail(int reason);
+
+    int fd;
+    QByteArray buffer;
+    int errorNumber = 0;
+};
