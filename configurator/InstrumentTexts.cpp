@@ -11,8 +11,9 @@ QString NameFromParams(const std::vector<std::int32_t>& values)
 
 std::optional<QByteArray> NameBytes(const QString& name)
 {
+    // The instrument ends a name at its first zero byte: a NUL character would cut it there.
     std::optional<QByteArray> bytes = Cp1251::FromUnicodeExact(name);
-    if (!bytes || bytes->size() > NameMaxBytes)
+    if (!bytes || bytes->size() > NameMaxBytes || bytes->contains('\0'))
         return std::nullopt;
     return bytes;
 }

@@ -34,6 +34,7 @@ public:
     void ToggleGraphSet() override { ToggleWindow(FormGraphSet); }
     void Save() override { SaveCommands::Save(*FormMain); }
     void Print(bool withStatistics) override { SaveCommands::Print(*FormMain, withStatistics); }
+    void ShownRowsChanged() override { FormStatistic->ShownRowsChanged(); }
 };
 
 ReportWindows reportWindows;

@@ -1,5 +1,6 @@
 #include "protocol/DeviceDiscovery.h"
 
+#include <QFileInfo>
 #include <algorithm>
 
 namespace {
@@ -37,7 +38,20 @@ std::optional<FoundDevice> Identify(DeviceHandle handle, const QString& serial, 
     return device;
 }
 
+// How a user can tell which instrument a line means before its series and number are known.
+QString InstrumentLabel(const HidInterfaceInfo& info)
+{
+    if (info.serial && !info.serial->isEmpty())
+        return QStringLiteral("с серийным номером %1").arg(*info.serial);
+    return QStringLiteral("на порту %1").arg(QFileInfo(QString::fromLocal8Bit(info.path)).fileName());
+}
+
 } // namespace
+
+QString DeviceSetUnavailableMessage()
+{
+    return QStringLiteral("Не удалось получить список устройств HID");
+}
 
 bool IsFamilyInterface(const HidInterfaceInfo& info)
 {
@@ -94,7 +108,7 @@ ProbeResult OpenNextDevice(int firstIndex, int maxNumberReads, sHidReport& repor
         QString why;
         std::optional<FoundDevice> device;
         if (!info.serial)
-            why = QStringLiteral("serial number unreadable");
+            why = QStringLiteral("не удалось прочитать серийный номер");
         else if (!(device = Identify(handle, *info.serial, maxNumberReads, report)))
             why = link.LastError();
         const auto known = std::find_if(previous.begin(), previous.end(),
@@ -102,8 +116,10 @@ ProbeResult OpenNextDevice(int firstIndex, int maxNumberReads, sHidReport& repor
         if (!device && info.serial && known != previous.end()) {
             link.Close(handle);
             device = *known;
-            result.notes << QStringLiteral("instrument at %1 did not answer (%2); its entry stays")
-                                .arg(QString::fromLocal8Bit(info.path), why);
+            device->answered = false;
+            result.notes << QStringLiteral("Прибор №%1 %2 не ответил (%3), но остаётся в списке")
+                                .arg(known->series)
+                                .arg(known->number, why);
         }
         if (device) {
             device->path = info.path;
@@ -117,8 +133,9 @@ ProbeResult OpenNextDevice(int firstIndex, int maxNumberReads, sHidReport& repor
         link.Close(handle);
         if (skipPaths)
             skipPaths->insert(info.path);
-        result.notes
-            << QStringLiteral("instrument at %1 passed over: %2").arg(QString::fromLocal8Bit(info.path), why);
+        qCWarning(lcHidLink).noquote()
+            << "instrument at" << QString::fromLocal8Bit(info.path) << "passed over";
+        result.notes << QStringLiteral("Прибор %1 пропущен: %2").arg(InstrumentLabel(info), why);
     }
     return result;
 }

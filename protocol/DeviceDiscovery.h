@@ -22,6 +22,9 @@ struct FoundDevice
     std::uint16_t series = 0;
     QString number;  // parameter 0 as signed decimal text
     QByteArray path; // the interface it was found at
+    // False for an entry kept from the scan before although the instrument did not answer this scan:
+    // nothing more is asked of it until a scan hears from it again.
+    bool answered = true;
 };
 using DeviceTable = std::vector<FoundDevice>;
 
@@ -43,12 +46,16 @@ struct ProbeResult
     QStringList notes;       // instruments passed over on the way, and why
 };
 
+// The line for a scan that could not list the HID interfaces at all.
+QString DeviceSetUnavailableMessage();
+
 // Walks the interfaces from firstIndex and returns the first instrument of the family that opens and
 // identifies itself. An instrument whose serial cannot be read (an empty serial can) is closed and
 // passed over. One whose identity exchanges fail is passed over too, unless `previous` (the table of
 // the scan before) holds an entry at its path: a slow moment is no unplug, so that entry is returned
-// again, handle and all. Interfaces whose path is in `skipPaths` are not opened; the paths met are
-// added to it, so one scan waits for a mute instrument only once.
+// again, handle and all, marked as not answered. An instrument is passed over at its first failed
+// read. `notes` are Russian lines for the message list. Interfaces whose path is in `skipPaths` are not
+// opened; the paths met are added to it, so one scan waits for a mute instrument only once.
 ProbeResult OpenNextDevice(int firstIndex, int maxNumberReads, sHidReport& report,
                            QSet<QByteArray>* skipPaths = nullptr, const DeviceTable& previous = {});
 

@@ -1,11 +1,14 @@
 #include "protocol/HidLink.h"
 #include "protocol/HidFunctions.h"
 
+#include <QLoggingCategory>
 #include <algorithm>
 #include <chrono>
 #include <dlfcn.h>
 #include <map>
 #include <utility>
+
+Q_LOGGING_CATEGORY(lcHidLink, "zef.hid")
 
 namespace {
 
@@ -13,10 +16,8 @@ constexpr const char* DefaultLibraryName = "libhidapi-hidraw.so.0";
 constexpr int ReportSize = 10;
 constexpr int ReplySize = ReportSize - 1; // unnumbered input reports arrive without the id byte
 constexpr int MaxDrainedReports = 256;    // bounds the drain against an instrument that never stops sending
-// How long after an exchange gave up its reply is still awaited, in reply timeouts.
-constexpr int LateReplyTimeouts = 2;
-
-using SteadyClock = std::chrono::steady_clock;
+// How long after its request a reply that missed its exchange may still come, in reply waits.
+constexpr int OwedReplyTimeouts = 3;
 
 struct OpenDevice
 {
@@ -32,7 +33,7 @@ struct OpenDevice
 struct OwedReplies
 {
     int count = 0;
-    SteadyClock::time_point awaitedUntil;
+    std::int64_t awaitedUntilMs = 0; // measured from the latest request that owes one
 };
 
 struct LinkState
@@ -48,6 +49,7 @@ struct LinkState
     DeviceHandle nextHandle = 1;
     int replyTimeoutMs = 1000;
     QString lastError;
+    std::function<std::int64_t()> tickMs; // empty: the steady clock
 };
 
 LinkState& State()
@@ -56,10 +58,33 @@ LinkState& State()
     return state;
 }
 
+std::int64_t NowMs(const LinkState& s)
+{
+    if (s.tickMs)
+        return s.tickMs();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 QString HidErrorText(hid_device* device)
 {
     const wchar_t* text = State().functions.error ? State().functions.error(device) : nullptr;
     return text ? QString::fromWCharArray(text) : QStringLiteral("unknown error");
+}
+
+// The user reads `why`; what only a developer can use (hidapi's text, paths, bytes) goes to the
+// standard error output.
+bool Fail(LinkState& s, const QString& why, const QString& detail)
+{
+    s.lastError = why;
+    qCWarning(lcHidLink).noquote() << detail;
+    return false;
+}
+
+QString ReadFailed()
+{
+    return QStringLiteral("связь с прибором прервана");
 }
 
 QString HexBytes(const unsigned char* bytes, int count)
@@ -111,19 +136,20 @@ HidLink::BindResult HidLink::Bind()
         s.library = dlopen(s.libraryName.constData(), RTLD_NOW | RTLD_LOCAL);
         if (!s.library) {
             const char* reason = dlerror();
-            s.lastError =
-                reason ? QString::fromLocal8Bit(reason) : QStringLiteral("cannot load ") + s.libraryName;
+            Fail(s, QStringLiteral("не удалось загрузить библиотеку HID"),
+                 reason ? QString::fromLocal8Bit(reason) : QStringLiteral("cannot load ") + s.libraryName);
             return BindResult::LibraryMissing;
         }
         s.functions = LookUpFunctions(s.library);
     }
     if (!s.functions.Complete()) {
-        s.lastError = QStringLiteral("a hidapi function is missing");
+        Fail(s, QStringLiteral("в библиотеке HID нет нужных функций"),
+             QStringLiteral("a hidapi function is missing"));
         UnloadLibrary(s);
         return BindResult::EntryPointMissing;
     }
     if (s.functions.init() != 0) {
-        s.lastError = QStringLiteral("hid_init failed");
+        Fail(s, QStringLiteral("не удалось загрузить библиотеку HID"), QStringLiteral("hid_init failed"));
         UnloadLibrary(s);
         return BindResult::LibraryMissing;
     }
@@ -178,8 +204,8 @@ DeviceHandle HidLink::Open(const QByteArray& path)
         return InvalidHandle;
     hid_device* device = s.functions.openPath(path.constData());
     if (!device) {
-        s.lastError =
-            QStringLiteral("cannot open %1: %2").arg(QString::fromLocal8Bit(path), HidErrorText(nullptr));
+        Fail(s, QStringLiteral("прибор не открывается"),
+             QStringLiteral("cannot open %1: %2").arg(QString::fromLocal8Bit(path), HidErrorText(nullptr)));
         return InvalidHandle;
     }
     const DeviceHandle handle = s.nextHandle++;
@@ -213,9 +239,10 @@ void CountCopies(LinkState& s, DeviceHandle reader, const QByteArray& path)
 }
 
 // Empties the handle's queue before a request: copies of replies meant for other handles, and replies
-// the instrument owed for exchanges that gave up. An owed reply not yet arrived is waited for, up to its
-// bound. False when the device fails.
-bool DrainBeforeWrite(LinkState& s, DeviceHandle handle, OpenDevice& open)
+// the instrument owed for exchanges that gave up. An owed reply not yet arrived is waited for until its
+// own bound, but only within this exchange's wait (`waitEndMs`): a silent instrument costs each exchange
+// one reply wait, never one plus the wait of the exchange before. False when the device fails.
+bool DrainBeforeWrite(LinkState& s, DeviceHandle handle, OpenDevice& open, std::int64_t waitEndMs)
 {
     unsigned char scratch[64];
     int drained = 0;
@@ -223,10 +250,8 @@ bool DrainBeforeWrite(LinkState& s, DeviceHandle handle, OpenDevice& open)
         const int pending = s.functions.readTimeout(open.device, scratch, sizeof scratch, 0);
         if (pending == 0)
             break;
-        if (pending < 0) {
-            s.lastError = QStringLiteral("read failed: ") + HidErrorText(open.device);
-            return false;
-        }
+        if (pending < 0)
+            return Fail(s, ReadFailed(), QStringLiteral("read failed: ") + HidErrorText(open.device));
     }
     const int copies = std::exchange(open.copiesQueued, 0);
     const auto owedIt = s.owed.find(open.path);
@@ -235,21 +260,22 @@ bool DrainBeforeWrite(LinkState& s, DeviceHandle handle, OpenDevice& open)
     OwedReplies& owed = owedIt->second;
     owed.count -= std::max(0, drained - copies);
     while (owed.count > 0) {
-        const auto left =
-            std::chrono::ceil<std::chrono::milliseconds>(owed.awaitedUntil - SteadyClock::now());
-        if (left.count() <= 0)
-            break; // the instrument dropped the request: nothing more will come
-        const int late = s.functions.readTimeout(open.device, scratch, sizeof scratch, int(left.count()));
-        if (late < 0) {
-            s.lastError = QStringLiteral("read failed: ") + HidErrorText(open.device);
-            return false;
-        }
+        const std::int64_t left = std::min(owed.awaitedUntilMs, waitEndMs) - NowMs(s);
+        if (left <= 0)
+            break;
+        const int late = s.functions.readTimeout(open.device, scratch, sizeof scratch, int(left));
+        if (late < 0)
+            return Fail(s, ReadFailed(), QStringLiteral("read failed: ") + HidErrorText(open.device));
         if (late == 0)
             break;
         --owed.count;
         CountCopies(s, handle, open.path);
     }
-    s.owed.erase(owedIt);
+    // Past its bound the instrument has dropped the request: nothing more will come. Within it the
+    // request still goes out (the closing command of a write session must reach the instrument), and
+    // the replies still owed are counted against the requests that owe them.
+    if (owed.count <= 0 || NowMs(s) >= owed.awaitedUntilMs)
+        s.owed.erase(owedIt);
     return true;
 }
 
@@ -259,48 +285,47 @@ bool HidLink::Exchange(DeviceHandle handle, sHidReport& report)
 {
     LinkState& s = State();
     const auto it = s.usable ? s.devices.find(handle) : s.devices.end();
-    if (it == s.devices.end()) {
-        s.lastError = QStringLiteral("handle %1 is not open").arg(handle);
-        return false;
-    }
+    if (it == s.devices.end())
+        return Fail(s, QStringLiteral("прибор не подключён"),
+                    QStringLiteral("handle %1 is not open").arg(handle));
     OpenDevice& open = it->second;
     hid_device* device = open.device;
-    if (!DrainBeforeWrite(s, handle, open))
+    const std::int64_t waitEndMs = NowMs(s) + s.replyTimeoutMs;
+    if (!DrainBeforeWrite(s, handle, open, waitEndMs))
         return false;
 
     unsigned char request[ReportSize];
     std::copy(report.bytes.begin(), report.bytes.end(), request);
     request[0] = 0;
     const int written = s.functions.write(device, request, ReportSize);
-    if (written != ReportSize) {
-        s.lastError = written < 0
-                          ? QStringLiteral("write failed: ") + HidErrorText(device)
-                          : QStringLiteral("write failed: %1 of %2 bytes").arg(written).arg(ReportSize);
-        return false;
-    }
+    if (written != ReportSize)
+        return Fail(s, QStringLiteral("запрос не передан прибору"),
+                    written < 0
+                        ? QStringLiteral("write failed: ") + HidErrorText(device)
+                        : QStringLiteral("write failed: %1 of %2 bytes").arg(written).arg(ReportSize));
+    const std::int64_t writtenAtMs = NowMs(s);
 
     unsigned char reply[ReplySize];
-    const int received = s.functions.readTimeout(device, reply, ReplySize, s.replyTimeoutMs);
+    const int received = s.functions.readTimeout(device, reply, ReplySize,
+                                                 int(std::max<std::int64_t>(0, waitEndMs - writtenAtMs)));
     if (received == 0) {
-        s.lastError = QStringLiteral("no reply within %1 ms").arg(s.replyTimeoutMs);
         OwedReplies& owed = s.owed[open.path];
         ++owed.count;
-        owed.awaitedUntil =
-            SteadyClock::now() + std::chrono::milliseconds(LateReplyTimeouts * s.replyTimeoutMs);
-        return false;
+        owed.awaitedUntilMs = writtenAtMs + std::int64_t(OwedReplyTimeouts) * s.replyTimeoutMs;
+        return Fail(s, QStringLiteral("ответ не получен за %1 мс").arg(s.replyTimeoutMs),
+                    QStringLiteral("no reply within %1 ms from %2")
+                        .arg(s.replyTimeoutMs)
+                        .arg(QString::fromLocal8Bit(open.path)));
     }
-    if (received < 0) {
-        s.lastError = QStringLiteral("read failed: ") + HidErrorText(device);
-        return false;
-    }
+    if (received < 0)
+        return Fail(s, ReadFailed(), QStringLiteral("read failed: ") + HidErrorText(device));
     CountCopies(s, handle, open.path);
-    if (received != ReplySize) {
-        s.lastError = QStringLiteral("reply of %1 bytes, expected %2: %3")
-                          .arg(received)
-                          .arg(ReplySize)
-                          .arg(HexBytes(reply, received));
-        return false;
-    }
+    if (received != ReplySize)
+        return Fail(s, QStringLiteral("ответ неполный: %1 из %2 байт").arg(received).arg(ReplySize),
+                    QStringLiteral("reply of %1 bytes, expected %2: %3")
+                        .arg(received)
+                        .arg(ReplySize)
+                        .arg(HexBytes(reply, received)));
     report.bytes[0] = 0;
     std::copy(reply, reply + ReplySize, report.bytes.begin() + 1);
     return true;
@@ -321,6 +346,11 @@ int HidLink::ReplyTimeoutMs() const
     return State().replyTimeoutMs;
 }
 
+void HidLink::SetTickSourceForTest(std::function<std::int64_t()> tickMs)
+{
+    State().tickMs = std::move(tickMs);
+}
+
 void HidLink::SetFunctionsForTest(const HidFunctions* functions)
 {
     State().testFunctions = functions;
@@ -333,14 +363,16 @@ void HidLink::SetLibraryNameForTest(const QByteArray& fileName)
 
 QStringList BindFailureMessages(HidLink::BindResult result)
 {
+    const QString entryPointsMissing = QStringLiteral("Не найдены одна или несколько функций библиотеки HID");
     switch (result) {
     case HidLink::BindResult::Ok:
         return {};
     case HidLink::BindResult::LibraryMissing:
-        return {QStringLiteral("Failed to load hid.dll"),
-                QStringLiteral("Couldn't find one or more HID entry points")};
+        return {
+            QStringLiteral("Не удалось загрузить библиотеку HID (%1)").arg(QLatin1String(DefaultLibraryName)),
+            entryPointsMissing};
     case HidLink::BindResult::EntryPointMissing:
-        return {QStringLiteral("Couldn't find one or more HID entry points")};
+        return {entryPointsMissing};
     }
     return {};
 }

@@ -3,14 +3,20 @@
 // Every failure is reported to the caller; a failed exchange never leaves a reply behind.
 #include "protocol/HidReport.h"
 #include <QByteArray>
+#include <QLoggingCategory>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
 
 struct HidFunctions;
+
+// What only a developer can use (hidapi's error text, device paths, reply bytes) is logged here, to the
+// standard error output; the message lines get the Russian text of LastError().
+Q_DECLARE_LOGGING_CATEGORY(lcHidLink)
 
 using DeviceHandle = int;
 constexpr DeviceHandle InvalidHandle = -1;
@@ -38,11 +44,13 @@ public:
     void Close(DeviceHandle handle);
     bool IsOpen(DeviceHandle handle) const;
 
-    // One request/reply pair with a bounded wait; false on a failed write, a timeout or a short
-    // read, and then the report still holds the request. After a timeout the instrument still owes
-    // that reply: the next exchange with it on any handle first waits for it (at most two more
-    // waits) and drops it, so a late reply is never taken for the reply of a later request.
+    // One request/reply pair; false on a failed write, a timeout or a short read, and then the
+    // report still holds the request. No exchange waits longer than one reply wait in all. After a
+    // timeout the instrument still owes that reply, for up to three reply waits from its request:
+    // the next exchange with it on any handle first waits for it within its own reply wait and drops
+    // it, so a late reply is never taken for the reply of a later request.
     bool Exchange(DeviceHandle handle, sHidReport& report);
+    // Why the last operation failed, in Russian, to follow "Нет ответа от прибора: ".
     QString LastError() const;
 
     // The bounded wait for a reply, 1000 ms unless changed.
@@ -53,10 +61,12 @@ public:
     // (nullptr goes back to the library), and the file name of the library to load.
     static void SetFunctionsForTest(const HidFunctions* functions);
     static void SetLibraryNameForTest(const QByteArray& fileName); // empty: the default name
+    // The link's milliseconds, for a simulated bus that keeps its own clock (empty: the steady clock).
+    static void SetTickSourceForTest(std::function<std::int64_t()> tickMs);
 };
 
-// The lines the link's owner logs for a failed Bind(), in order: "Failed to load hid.dll" when the
-// library is missing, then "Couldn't find one or more HID entry points" for either failure.
+// The lines the link's owner logs for a failed Bind(), in order: that the library did not load, when
+// it is missing, then that its functions are missing, for either failure.
 QStringList BindFailureMessages(HidLink::BindResult result);
 
 // Convenience over Exchange.

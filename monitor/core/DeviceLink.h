@@ -84,6 +84,8 @@ public:
     virtual bool Measuring() const = 0;
     // Polling ended without the user's "Стоп": the window returns to "Старт" and says why.
     virtual void MeasurementStopped(const QString& why) = 0;
+    // A reading added a row to the shown table.
+    virtual void ShownRowsChanged() = 0;
 
     // The automatic read at start: the option, and the read button's handler.
     virtual bool ReadAtStartChecked() const = 0;

@@ -29,6 +29,8 @@ LogLoadResult LogLoader::Load(const QStringList& paths, int firstRow, const Form
             result.skipped.append(read.error);
         if (read.status == LogReadStatus::CannotOpen)
             continue;
+        if (read.cut)
+            result.cut.append(CutLogText(paths[k]));
 
         // Every file is split the same way; a further file never continues the block before it.
         if (k > 0)

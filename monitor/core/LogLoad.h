@@ -26,6 +26,7 @@ struct LogLoadResult
     std::optional<LogDateTime> rangeStart;
     std::optional<LogDateTime> rangeStop;
     QStringList skipped; // one plain message per file that could not be read whole
+    QStringList cut;     // CutLogText of each file that held more records than were read
 };
 
 class LogLoader

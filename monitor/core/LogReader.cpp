@@ -41,6 +41,14 @@ QString Open(QFile& file)
     return {};
 }
 
+// A whole record after the last one the buffer took, and not the end marker: the log went on.
+bool RecordFollows(QFile& file)
+{
+    sLogRecord next;
+    return file.read(reinterpret_cast<char*>(&next), sizeof next) == qint64(sizeof next) &&
+           !IsEndMarker(next);
+}
+
 } // namespace
 
 LogReadResult ReadLogFile(const QString& path, sLogRecord* records, int capacity,
@@ -87,6 +95,7 @@ LogReadResult ReadLogFile(const QString& path, sLogRecord* records, int capacity
         }
     }
     result.recordCount = scanned;
+    result.cut = scanned == capacity && RecordFollows(file);
     return result;
 }
 
@@ -101,6 +110,11 @@ QString NothingLoadedText(const QStringList& paths)
         lines << (error.isEmpty() ? QStringLiteral("В файле нет записей журнала: %1").arg(path) : error);
     }
     return lines.join(u'\n');
+}
+
+QString CutLogText(const QString& path)
+{
+    return QStringLiteral("Прочитаны только первые %1 записей файла: %2").arg(maxLogRecords).arg(path);
 }
 
 QString LoadingProgressText(int percent)

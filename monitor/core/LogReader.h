@@ -16,6 +16,7 @@ struct LogReadResult
 {
     LogReadStatus status = LogReadStatus::Ok;
     int recordCount = 0; // whole records before the end marker
+    bool cut = false;    // the buffer was full and a record other than the end marker followed
     QString error;       // plain words with the path, when the status is not Ok
 };
 
@@ -31,5 +32,8 @@ LogReadResult ReadLogFile(const QString& path, sLogRecord* records, int capacity
 // What the user is told, once, when a load gave no row: that no drive carries a log, or for each
 // log why it gave nothing (it cannot be read, or it holds no valid record).
 QString NothingLoadedText(const QStringList& paths);
+
+// What the user is told of a file that held more records than one load takes from it.
+QString CutLogText(const QString& path);
 
 QString LoadingProgressText(int percent); // "Загрузка данных 5 %, ждите..."

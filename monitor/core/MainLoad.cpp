@@ -200,6 +200,9 @@ void TFormMain::GoClick()
         logPaths = QStringList{openFilePath};
         logCount = 1;
     }
+    // The periodic drive search rebuilds logPaths, also while the block dialog waits for the user:
+    // what is said after the load names the files of this load.
+    const QStringList paths = logPaths;
     // Rows are appended behind whatever the master table holds (the service button may run
     // a load over a filled table).
     const int firstRow = StringGrid->RowCount() - 1;
@@ -221,8 +224,7 @@ void TFormMain::GoClick()
     options.currentYear = Clock::Now().date().year();
     StringGrid->BeginUpdate();
     LogLoader loader;
-    const LogLoadResult result =
-        loader.Load(logPaths, firstRow, FormatSettings::Current(), options, callbacks);
+    const LogLoadResult result = loader.Load(paths, firstRow, FormatSettings::Current(), options, callbacks);
     StringGrid->EndUpdate();
     loadPhases.emplace_back(QStringLiteral("read and decode"), phase.nsecsElapsed());
 
@@ -255,10 +257,14 @@ void TFormMain::GoClick()
     phase.restart();
     ApplyGraphSettings();
     loadPhases.emplace_back(QStringLiteral("series build"), phase.nsecsElapsed());
-    if (result.rowCount == 0) {
-        // An empty chart alone does not tell the user that nothing was found or read.
+    // An empty chart alone does not tell the user that nothing was found or read, nor a full one
+    // that a file went on beyond what was read.
+    QStringList notices = result.cut;
+    if (result.rowCount == 0)
+        notices.prepend(NothingLoadedText(paths));
+    if (!notices.isEmpty()) {
         ButtonLoadPercent->hide();
-        Dialogs::MessageBox(this, NothingLoadedText(logPaths), windowTitle(), Dialogs::Ok, Dialogs::Warning);
+        Dialogs::MessageBox(this, notices.join(u'\n'), windowTitle(), Dialogs::Ok, Dialogs::Warning);
     }
 }
 

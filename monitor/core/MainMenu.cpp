@@ -2,6 +2,7 @@
 #include "monitor/core/LogReader.h"
 #include "monitor/core/MainRules.h"
 #include "monitor/core/MainTexts.h"
+#include "monitor/core/MasterRows.h"
 #include "monitor/core/ReportsLink.h"
 #include "monitor/core/main.h"
 #include "platform/Chart.h"
@@ -171,15 +172,23 @@ void TFormMain::N14Click()
 
 void TFormMain::N9Click()
 {
-    if (StringGridFiltr->RowCount() < 3)
+    if (StringGridFiltr->RowCount() - 1 < MainRules::RowsForReports)
         return;
     if (reportsLink)
         reportsLink->ToggleStatistics();
 }
 
+void TFormMain::ShownRowsChanged()
+{
+    if (reportsLink)
+        reportsLink->ShownRowsChanged();
+}
+
+// The filter works on the master table, so it stays in reach whatever it left shown: a filter that
+// left fewer rows than the statistics need can always be reset.
 void TFormMain::N10Click()
 {
-    if (StringGridFiltr->RowCount() >= 3 && reportsLink)
+    if (LastRecordRow(*StringGrid) >= MainRules::RowsForReports && reportsLink)
         reportsLink->ToggleFilter();
 }
 

@@ -73,6 +73,7 @@ void TFormMain::ClearData()
     }
     // Emptied tables take the unit in force now; rows added later keep the unit the table holds.
     tableMmHg = ini.mmHg;
+    ShownRowsChanged();
 }
 
 void TFormMain::BuildSeries()
@@ -174,6 +175,7 @@ void TFormMain::ApplyGraphSettings()
     }
     Chart->Invalidate();
     BuildSeries();
+    ShownRowsChanged();
 }
 
 bool TFormMain::InstrumentWithoutPressure() const

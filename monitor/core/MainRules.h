@@ -11,6 +11,10 @@ namespace MainRules {
 QStringList PollingIntervalTexts();
 std::optional<int> PollingIntervalMs(int item);
 
+// "Статистика" and "Интервалы" need two records: the statistics two shown rows, the filter two
+// records in the master table.
+inline constexpr int RowsForReports = 2;
+
 // Series 261 instruments have no pressure sensor; the device scan names them in the caption.
 bool CaptionWithoutPressure(const QString& caption);
 

@@ -14,6 +14,8 @@ public:
     // "Сохранить"; "Печать графика" and, with statistics, "Печать графика + статистика".
     virtual void Save() = 0;
     virtual void Print(bool withStatistics) = 0;
+    // The shown rows, or the pressure unit they are in, changed: what a window shows of them follows.
+    virtual void ShownRowsChanged() = 0;
 };
 
 extern ReportsLink* reportsLink;

@@ -206,6 +206,9 @@ public:
     void EnableInstrumentCommands() override;
     void DisableInstrumentCommands() override;
     void MeasurementStopped(const QString& why) override;
+    // Every change of the shown rows or of their pressure unit ends here (a load, a block, the
+    // filter, a reading, the unit switch through ApplyGraphSettings).
+    void ShownRowsChanged() override;
     bool ReadAtStartChecked() const override;
 
 protected:

@@ -151,6 +151,7 @@ void ReadCurrentMeasurement()
     PlaceLiveRow(to.StringGrid, now, values);
     const int r = PlaceLiveRow(to.StringGridFiltr, now, values);
     to.StringGridFiltr->SetRow(r);
+    mainWindowLink->ShownRowsChanged();
     if (ini.logFile)
         AppendLogLine(now, values);
     timer->start();

@@ -72,7 +72,7 @@ void TFormSetting::Timer1Timer()
         devices.HasSelection() ? std::optional<QString>(SelectedIdentity()) : std::nullopt;
     const ScanResult scan = ScanDevices(MonitorScanRules, hidReport, devices.Table());
     if (scan.setUnavailable)
-        AddLogMessage(QStringLiteral("Failed to open handle to HID device set"));
+        AddLogMessage(DeviceSetUnavailableMessage());
     for (const QString& note : scan.notes)
         AddLogMessage(note);
     // Every scan opens each instrument anew: adopting the new table closes the handles of the previous
@@ -91,9 +91,12 @@ void TFormSetting::Timer1Timer()
         return;
     }
     mainWindowLink->SelectDeviceItem(devices.SelectedIndex());
-    if (const auto number = ReadParam(devices.SelectedHandle(), hidReport, parDeviceNumber);
-        number && EditDeviceNumber)
-        EditDeviceNumber->setText(QString::number(*number));
+    // An instrument that kept silent in this scan has had its one reply wait of it.
+    if (devices.Entry(devices.SelectedIndex()).answered) {
+        if (const auto number = ReadParam(devices.SelectedHandle(), hidReport, parDeviceNumber);
+            number && EditDeviceNumber)
+            EditDeviceNumber->setText(QString::number(*number));
+    }
     TimerScanPause->start();
 }
 

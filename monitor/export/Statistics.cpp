@@ -6,31 +6,57 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 namespace {
 constexpr int memoryBytes = 4194304;
 constexpr int bytesPerRecord = 8;
 
-// Maximum, mean and minimum of one column over the data rows whose cells are numbers. Values
-// are single precision as the tables' numbers are; the sum is not, so that half a million rows
-// of one value still have that value as their mean.
+// dividend / divisor (divisor > 0) to the nearest integer, a half away from zero.
+long long RoundedQuotient(long long dividend, long long divisor)
+{
+    const long long magnitude = dividend < 0 ? -dividend : dividend;
+    const long long rounded = magnitude / divisor + (2 * (magnitude % divisor) >= divisor ? 1 : 0);
+    return dividend < 0 ? -rounded : rounded;
+}
+
+// Maximum, mean and minimum of one column over the data rows whose cells are numbers, in the
+// tenths the table shows. Summed as integers, a mean that lies exactly halfway between two shown
+// values is seen as such (21,0 and 21,1 give 21,05), which no binary fraction of it would tell, and
+// half a million rows of one value still have that value as their mean.
 struct Extremes
 {
-    std::optional<float> maximum, minimum;
-    double sum = 0;
-    int count = 0;
+    long long maximum = std::numeric_limits<long long>::min();
+    long long minimum = std::numeric_limits<long long>::max();
+    long long sum = 0;
+    long long count = 0;
 
-    void Add(float value)
+    void Add(long long tenths)
     {
-        if (!maximum || value > *maximum)
-            maximum = value;
-        if (!minimum || value < *minimum)
-            minimum = value;
-        sum += value;
+        maximum = std::max(maximum, tenths);
+        minimum = std::min(minimum, tenths);
+        sum += tenths;
         ++count;
     }
+
+    std::optional<long long> Maximum() const { return Given(maximum); }
+    std::optional<long long> Mean() const { return Given(count > 0 ? RoundedQuotient(sum, count) : 0); }
+    std::optional<long long> Minimum() const { return Given(minimum); }
+
+private:
+    std::optional<long long> Given(long long value) const
+    {
+        return count > 0 ? std::optional<long long>(value) : std::nullopt;
+    }
 };
+
+// A cell's number is its text read in single precision: for every value a table holds, ten times
+// it lies within a twentieth of the tenths the text shows, so rounding finds them.
+long long Tenths(float value)
+{
+    return static_cast<long long>(value * 10.0f + (value < 0 ? -0.5f : 0.5f));
+}
 
 Extremes ColumnExtremes(const StringGrid& shown, int col, int dataRows)
 {
@@ -41,14 +67,16 @@ Extremes ColumnExtremes(const StringGrid& shown, int col, int dataRows)
         shown.CellNumbers(col, first, count, numbers.data());
         for (int k = 0; k < count; ++k)
             if (!std::isnan(numbers[std::size_t(k)]))
-                e.Add(numbers[std::size_t(k)]);
+                e.Add(Tenths(numbers[std::size_t(k)]));
     }
     return e;
 }
 
-QString Fixed(const std::optional<float>& value)
+QString Fixed(const std::optional<long long>& tenths)
 {
-    return value ? FormatSettings::Current().FloatToStrF(*value, 4, 1) : QString();
+    // The double nearest to a whole number of tenths reads back as exactly those decimal digits,
+    // so the fixed format rounds nothing twice.
+    return tenths ? FormatSettings::Current().FloatToStrF(double(*tenths) / 10, 4, 1) : QString();
 }
 
 // Time first, then date.
@@ -89,9 +117,7 @@ std::vector<StatisticLine> ComputeStatisticLines(const StringGrid& shown, int ma
         values.push_back(QString::number(FreeMemoryPercent(masterRowCount)) + u'%');
     for (int col = 3; col <= (hasPressure ? 5 : 4); ++col) {
         const Extremes e = ColumnExtremes(shown, col, dataRows);
-        const std::optional<float> mean =
-            e.count > 0 ? std::optional<float>(float(e.sum / e.count)) : std::nullopt;
-        values.insert(values.end(), {Fixed(e.maximum), Fixed(mean), Fixed(e.minimum)});
+        values.insert(values.end(), {Fixed(e.Maximum()), Fixed(e.Mean()), Fixed(e.Minimum())});
     }
 
     const std::vector<QString> labels = StatisticLabels(memorySource, hasPressure, tableMmHg);

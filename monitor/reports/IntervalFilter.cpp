@@ -187,14 +187,6 @@ std::optional<int> CellMoments::ReadTime(std::string_view text) const
     return ((hour * 60 + minute) * 60 + second) * 1000 + part(Field::Millis);
 }
 
-int LastRecordRow(const StringGrid& master)
-{
-    const int last = master.RowCount() - 1;
-    const bool blank = last >= 1 && master.CellUtf8(0, last).empty() && master.CellUtf8(1, last).empty() &&
-                       master.CellUtf8(2, last).empty();
-    return blank ? last - 1 : last;
-}
-
 void RowRuns::Add(int row)
 {
     AddRun(row, 1);

@@ -1,6 +1,7 @@
 #pragma once
 // The interval filter without its window: reading the moments of the master table's rows,
 // choosing the rows of an interval, and filling the shown table with them.
+#include "monitor/core/MasterRows.h"
 #include "platform/FormatSettings.h"
 #include <QDateTime>
 #include <optional>
@@ -43,10 +44,6 @@ private:
     std::string lastDate;
     std::optional<qint64> lastDay;
 };
-
-// The rows of records: 1 to the last row, or the one before it when that is the blank row a
-// load leaves behind.
-int LastRecordRow(const StringGrid& master);
 
 // Rows in ascending order, kept as runs of consecutive rows: a whole log is one run.
 class RowRuns

@@ -224,7 +224,9 @@ void TFormFilter::ShowRecordRange()
 
 void TFormFilter::SelectLastDays(float days, bool tablePage)
 {
-    Pick(Clock::Now().addMSecs(-qRound64(double(days) * msPerDay)),
+    // Days back on the calendar and the clock face, as the pickers show them: a change to or from
+    // summer time on the way moves no picker by an hour.
+    Pick(DateTimeOf(MomentOf(Clock::Now()) - qRound64(double(days) * msPerDay)),
          tablePage ? DateTimePickerDFStartS : DateTimePickerDFStart,
          tablePage ? DateTimePickerTFStartS : DateTimePickerTFStart);
     Pick(Clock::Now(), tablePage ? DateTimePickerDFStopS : DateTimePickerDFStop,
@@ -284,6 +286,7 @@ void TFormFilter::ButtonFiltrClick()
                    MomentOf(Picked(DateTimePickerDFStop, DateTimePickerTFStop)));
     ShowRows(*FormMain->StringGrid, rows, *FormMain->StringGridFiltr);
     FormMain->BuildIntervalSeries();
+    FormMain->ShownRowsChanged();
 }
 
 // Every record, whichever files, blocks or readings they came from.
@@ -292,6 +295,7 @@ void TFormFilter::ButtonFilterClearClick()
     ShowRecordRange();
     ShowRows(*FormMain->StringGrid, AllRecordRows(*FormMain->StringGrid), *FormMain->StringGridFiltr);
     FormMain->BuildIntervalSeries();
+    FormMain->ShownRowsChanged();
 }
 
 void TFormFilter::ButtonFiltrT1hClick()
@@ -329,12 +333,14 @@ void TFormFilter::ButtonFiltrSClick()
                 rows.Add(row);
         });
     ShowRows(master, rows, *FormMain->StringGridFiltr, true);
+    FormMain->ShownRowsChanged();
 }
 
 void TFormFilter::ButtonFilterClearSClick()
 {
     ShowRecordRange();
     ShowRows(*FormMain->StringGrid, AllRecordRows(*FormMain->StringGrid), *FormMain->StringGridFiltr, true);
+    FormMain->ShownRowsChanged();
     for (QLineEdit* edit : {EditTMax, EditTMin, EditRHMax, EditRHMin})
         edit->clear();
 }

@@ -18,33 +18,13 @@ TFormStatistic* FormStatistic = nullptr;
 
 namespace {
 constexpr int gridRows = 13;
+constexpr int rowHeight = 18; // rows of 17 px and a grid line of 1 px
 constexpr int buttonHeight = 25;
 constexpr int designButtonWidth = 73;
 constexpr int designColumnWidth = 180;
 constexpr int cellPadding = 10;
-// The caption bar of the old tool window: its heights below are those of the whole window.
-constexpr int captionHeight = 20;
-
-struct Layout
-{
-    int gridHeight;
-    int windowHeight;
-};
-
-// By the number of used rows: 13 (memory, pressure), 10 (memory), 12 (pressure), 9.
-Layout LayoutFor(int rows)
-{
-    switch (rows) {
-    case 13:
-        return {234, 286};
-    case 10:
-        return {180, 232};
-    case 12:
-        return {214, 266};
-    default:
-        return {160, 212};
-    }
-}
+// Under the grid: the buttons and a margin of 7 px.
+constexpr int belowGrid = 32;
 
 bool MemorySource()
 {
@@ -63,7 +43,7 @@ TFormStatistic::TFormStatistic(QWidget* parent) : QWidget(parent, Qt::Tool)
     StringGridStatistic = new StringGrid(this, 2, gridRows);
     StringGridStatistic->SetFixedRows(0);
     StringGridStatistic->SetFixedCols(1);
-    StringGridStatistic->SetDefaultRowHeight(18); // rows of 17 px and a grid line of 1 px
+    StringGridStatistic->SetDefaultRowHeight(rowHeight);
     StringGridStatistic->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     StringGridStatistic->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     StringGridStatistic->setFrameShape(QFrame::NoFrame);
@@ -120,10 +100,10 @@ void TFormStatistic::ComputeStatistics()
                                     FormMain->tableMmHg));
 }
 
-// Rows the layout leaves unused keep what they held; they lie below the grid's height. The three
-// buttons go along under the used rows, so that copying and saving stay in reach in every layout.
-// Columns and buttons are as wide as the window was designed, or as their texts need in the
-// user's font.
+// Rows the layout leaves unused keep what they held; they lie below the grid's height, which shows
+// every used row whole (13 rows 234 px, 12 rows 216, 10 rows 180, 9 rows 162). The three buttons go
+// along under the used rows, so that copying and saving stay in reach in every layout. Columns and
+// buttons are as wide as the window was designed, or as their texts need in the user's font.
 void TFormStatistic::ShowLines(std::vector<StatisticLine> shown)
 {
     lines = std::move(shown);
@@ -140,15 +120,15 @@ void TFormStatistic::ShowLines(std::vector<StatisticLine> shown)
     StringGridStatistic->SetColWidths(0, labelWidth);
     StringGridStatistic->SetColWidths(1, valueWidth);
     const int width = labelWidth + valueWidth + 3;
-    const Layout layout = LayoutFor(int(lines.size()));
-    StringGridStatistic->setGeometry(1, 0, width - 1, layout.gridHeight);
+    const int gridHeight = int(lines.size()) * rowHeight;
+    StringGridStatistic->setGeometry(1, 0, width - 1, gridHeight);
     const int copyWidth = std::max(designButtonWidth, ButtonCopy->sizeHint().width());
     const int saveWidth = std::max(designButtonWidth, Button1->sizeHint().width());
-    ButtonCopy->setGeometry(0, layout.gridHeight, copyWidth, buttonHeight);
-    Button1->setGeometry(copyWidth, layout.gridHeight, saveWidth, buttonHeight);
-    SpeedButtonClose->setGeometry(copyWidth + saveWidth, layout.gridHeight, width - copyWidth - saveWidth,
+    ButtonCopy->setGeometry(0, gridHeight, copyWidth, buttonHeight);
+    Button1->setGeometry(copyWidth, gridHeight, saveWidth, buttonHeight);
+    SpeedButtonClose->setGeometry(copyWidth + saveWidth, gridHeight, width - copyWidth - saveWidth,
                                   buttonHeight);
-    setFixedSize(width, layout.windowHeight - captionHeight);
+    setFixedSize(width, gridHeight + belowGrid);
 }
 
 void TFormStatistic::ButtonCopyClick()
@@ -162,6 +142,12 @@ void TFormStatistic::Button1Click()
                                                StatisticsWorkbookName(Clock::Now().date()));
     if (name)
         SaveCommands::SaveStatisticToExcel(*FormMain, *name);
+}
+
+void TFormStatistic::ShownRowsChanged()
+{
+    if (isVisible())
+        ComputeStatistics();
 }
 
 void TFormStatistic::SpeedButtonCloseClick()

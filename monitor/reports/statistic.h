@@ -30,6 +30,9 @@ public:
     void ButtonCopyClick();
     void Button1Click();
     void SpeedButtonCloseClick();
+    // While shown, the window follows the main window's shown rows and their pressure unit, so
+    // that what it shows and copies is never of rows that are gone.
+    void ShownRowsChanged();
 
     // What the table shows now, label and value of each used row.
     const std::vector<StatisticLine>& Lines() const { return lines; }

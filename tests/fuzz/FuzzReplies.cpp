@@ -274,6 +274,13 @@ void CheckLimits(FuzzedDataProvider& in)
 
 } // namespace
 
+// Every failed exchange tells the standard error output why; millions of them would drown the run.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    QLoggingCategory::setFilterRules(QStringLiteral("zef.hid.warning=false"));
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     FuzzedDataProvider in(data, size);

@@ -214,13 +214,51 @@ private slots:
         HidLink::SetLibraryNameForTest("libzef-no-such-library.so.0");
         forms.Create();
         HidLink::SetLibraryNameForTest({});
-        QVERIFY(MessageListHas(QStringLiteral("Failed to load hid.dll")));
-        QVERIFY(MessageListHas(QStringLiteral("Couldn't find one or more HID entry points")));
+        QVERIFY(
+            MessageListHas(QStringLiteral("Не удалось загрузить библиотеку HID (libhidapi-hidraw.so.0)")));
+        QVERIFY(MessageListHas(QStringLiteral("Не найдены одна или несколько функций библиотеки HID")));
         QCOMPARE(msgCount, std::uint16_t(FormSetting->ListBox1->count()));
         forms.Scan(2);
         QCOMPARE(devices.Count(), 0);
         QVERIFY(BoxItems().isEmpty());
         QVERIFY(!FormMain->ButtonRead->isEnabled());
+    }
+
+    // A silent instrument left plugged in stays selected (a slow moment is no unplug), but no scan
+    // waits for it longer than one reply wait, and a service page's read ends at its first failure.
+    void silentInstrumentHoldsEachScanOneReplyWaitAtMost()
+    {
+        DeviceForms forms;
+        SimBus& bus = forms.sim->bus;
+        SimInstrument& silent = bus.AddInstrument(L"1A0042", 1234, 1);
+        bus.AddInstrument(L"280002", 2222);
+        forms.Create();
+        forms.Scan(2);
+        silent.mute = true;
+        for (int scan = 0; scan < 4; ++scan) {
+            bus.sleep(1000); // the next scan starts a second after the one before ended
+            const std::int64_t started = bus.virtualNowMs;
+            forms.Scan();
+            QVERIFY2(
+                bus.virtualNowMs - started <= 1000,
+                qPrintable(QStringLiteral("scan %1 held %2 ms").arg(scan).arg(bus.virtualNowMs - started)));
+            QCOMPARE(devices.SelectedNumber(), QStringLiteral("1234"));
+        }
+
+        const std::size_t requests = bus.RequestsTo(0).size();
+        const std::int64_t started = bus.virtualNowMs;
+        FormSetting->ButtonTempReadAllClick();
+        QVERIFY(bus.virtualNowMs - started <= 1000);
+        QCOMPARE(bus.RequestsTo(0).size(), requests + 1);
+        const QString last = FormSetting->ListBox1->item(FormSetting->ListBox1->count() - 1)->text();
+        QVERIFY2(last.contains(QStringLiteral(" -> ОШИБКА! Нет ответа от прибора (чтение параметра ")),
+                 qPrintable(last));
+        QVERIFY(MessageListHas(QStringLiteral(
+            "Прибор №261 1234 не ответил (ответ не получен за 1000 мс), но остаётся в списке")));
+        for (int i = 0; i < FormSetting->ListBox1->count(); ++i) {
+            const QString line = FormSetting->ListBox1->item(i)->text();
+            QVERIFY2(!line.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))), qPrintable(line));
+        }
     }
 
     void selectionFollowsUnplugAndReplug()

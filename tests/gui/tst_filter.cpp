@@ -5,6 +5,7 @@
 #include "monitor/core/CellNumbers.h"
 #include "monitor/reports/IntervalFilter.h"
 #include "monitor/reports/filter.h"
+#include "monitor/reports/statistic.h"
 #include "platform/Chart.h"
 #include "platform/StringGrid.h"
 #include "platform/Volumes.h"
@@ -76,6 +77,10 @@ private slots:
     void unreadableDateSkipsItsRowOnly();
     void showingAgainResetsThePickersOnly();
     void tablePage();
+    void tablePageLimitFields_data();
+    void tablePageLimitFields();
+    void filterLeavingFewRowsCanBeReset_data();
+    void filterLeavingFewRowsCanBeReset();
     void tablePageQuickButtonLeavesTheChartPageAlone();
     void valueLimitsRoundToTenthsHalvesToEven_data();
     void valueLimitsRoundToTenthsHalvesToEven();
@@ -128,6 +133,8 @@ void TestFilter::unreadableMoments_data()
                                 << "";
     QTest::addRow("minute 60") << "15.03.2024"
                                << "12:60:00";
+    QTest::addRow("hour 24 is no midnight of the next day") << "14.03.2024"
+                                                            << "24:00:00";
     QTest::addRow("trailing text") << "15.03.2024x"
                                    << "12:00:00";
     QTest::addRow("header") << "Дата"
@@ -183,10 +190,17 @@ void TestFilter::quickButtonsReachBackFromTheClock_data()
     QTest::addColumn<int>("button"); // in the order of the chart page
     QTest::addColumn<int>("rows");
     QTest::addColumn<QString>("firstTime");
-    QTest::addRow("Час") << 0 << 61 << "11:00:00";
-    QTest::addRow("12 часов") << 1 << 121 << "10:00:00";
-    QTest::addRow("Сутки") << 2 << 121 << "10:00:00";
-    QTest::addRow("Год") << 7 << 121 << "10:00:00";
+    QTest::addColumn<QDateTime>("from"); // the clock less the button's days, on the calendar
+    const QTime noon(12, 0, 0);
+    QTest::addRow("Час") << 0 << 61 << "11:00:00" << QDateTime(QDate(2025, 6, 15), QTime(11, 0, 0));
+    QTest::addRow("12 часов") << 1 << 121 << "10:00:00" << QDateTime(QDate(2025, 6, 15), QTime(0, 0, 0));
+    QTest::addRow("Сутки") << 2 << 121 << "10:00:00" << QDateTime(QDate(2025, 6, 14), noon);
+    QTest::addRow("Неделя") << 3 << 121 << "10:00:00" << QDateTime(QDate(2025, 6, 8), noon);
+    QTest::addRow("2 недели") << 4 << 121 << "10:00:00" << QDateTime(QDate(2025, 6, 1), noon);
+    QTest::addRow("Месяц") << 5 << 121 << "10:00:00" << QDateTime(QDate(2025, 5, 16), noon);
+    // Across the change to summer time where the clock has one: still noon.
+    QTest::addRow("Квартал") << 6 << 121 << "10:00:00" << QDateTime(QDate(2025, 3, 16), noon);
+    QTest::addRow("Год") << 7 << 121 << "10:00:00" << QDateTime(QDate(2024, 6, 15), noon);
 }
 
 void TestFilter::quickButtonsReachBackFromTheClock()
@@ -194,6 +208,7 @@ void TestFilter::quickButtonsReachBackFromTheClock()
     QFETCH(int, button);
     QFETCH(int, rows);
     QFETCH(QString, firstTime);
+    QFETCH(QDateTime, from);
     MonitorForms forms; // the clock stands at 15.06.2025 12:00:00
     LoadMinutes(forms, 121);
     FormMain->N10->trigger();
@@ -205,6 +220,8 @@ void TestFilter::quickButtonsReachBackFromTheClock()
     QCOMPARE(FormMain->StringGridFiltr->RowCount() - 1, rows);
     QCOMPARE(FormMain->StringGridFiltr->Cells(2, 1), firstTime);
     QCOMPARE(FormFilter->DateTimePickerTFStop->time(), QTime(12, 0, 0));
+    QCOMPARE(QDateTime(FormFilter->DateTimePickerDFStart->date(), FormFilter->DateTimePickerTFStart->time()),
+             from);
     ExpectSeriesFollowTheShownRows();
     // The filter's points read the time above the date and show absolute humidity in the colour
     // of relative humidity.
@@ -312,6 +329,68 @@ void TestFilter::tablePage()
     FormFilter->ButtonFilterClearS->click();
     QCOMPARE(FormMain->StringGridFiltr->RowCount() - 1, 5);
     QVERIFY(FormFilter->EditTMax->text().isEmpty() && FormFilter->EditTMin->text().isEmpty());
+}
+
+void TestFilter::tablePageLimitFields_data()
+{
+    QTest::addColumn<int>("field"); // tmax, tmin, RHmax, RHmin
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::addRow("tmax above 55") << 0 << "56"
+                                   << "55";
+    QTest::addRow("tmin above 55") << 1 << "56"
+                                   << "0";
+    QTest::addRow("RHmax above 99") << 2 << "100"
+                                    << "99";
+    QTest::addRow("RHmin above 99") << 3 << "100"
+                                    << "0";
+    QTest::addRow("tmin at its limit") << 1 << "55"
+                                       << "55";
+    QTest::addRow("RHmin a tenth above its limit") << 3 << "99,1"
+                                                   << "0";
+}
+
+void TestFilter::tablePageLimitFields()
+{
+    QFETCH(int, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    MonitorForms forms;
+    QLineEdit* const edits[] = {FormFilter->EditTMax, FormFilter->EditTMin, FormFilter->EditRHMax,
+                                FormFilter->EditRHMin};
+    QTest::keyClicks(edits[field], typed);
+    QCOMPARE(edits[field]->text(), shown);
+}
+
+// "Интервалы" follows the master table, whatever the filter left shown; "Статистика" the shown rows.
+void TestFilter::filterLeavingFewRowsCanBeReset_data()
+{
+    QTest::addColumn<int>("minutes"); // the interval from the first record
+    QTest::addColumn<int>("shownRows");
+    QTest::addRow("one row left") << 0 << 1;
+    QTest::addRow("no row left") << -1 << 0;
+}
+
+void TestFilter::filterLeavingFewRowsCanBeReset()
+{
+    QFETCH(int, minutes);
+    QFETCH(int, shownRows);
+    MonitorForms forms;
+    LoadMinutes(forms, 5);
+    FormMain->N10->trigger();
+    SetInterval(start.addMSecs(-1), start.addSecs(minutes * 60).addMSecs(1));
+    FormFilter->ButtonFiltr->click();
+    QCOMPARE(FormMain->StringGridFiltr->RowCount() - 1, shownRows);
+    FormMain->N10->trigger();
+    QVERIFY(!FormFilter->isVisible());
+    FormMain->N9->trigger();
+    QVERIFY2(!FormStatistic->isVisible(), "the statistics need two shown rows");
+
+    FormMain->N10->trigger();
+    QVERIFY(FormFilter->isVisible());
+    FormFilter->ButtonFilterClear->click();
+    QCOMPARE(FormMain->StringGridFiltr->RowCount() - 1, 5);
+    ExpectSeriesFollowTheShownRows();
 }
 
 void TestFilter::tablePageQuickButtonLeavesTheChartPageAlone()

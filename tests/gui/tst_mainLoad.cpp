@@ -57,6 +57,7 @@ private slots:
     void badFilesLoseNothing();
     void loadThatGivesNothingSaysSoOnce_data();
     void loadThatGivesNothingSaysSoOnce();
+    void fileBeyondTheTableIsCutWithAWord();
 };
 
 void TestMainLoad::openedThroughTheMenu_data()
@@ -312,23 +313,28 @@ void TestMainLoad::badFilesLoseNothing()
 void TestMainLoad::loadThatGivesNothingSaysSoOnce_data()
 {
     QTest::addColumn<QString>("source"); // "drive": "Прочитать" searches the drives; "open": "Открыть"
-    QTest::addColumn<QString>("file");   // "", "empty", "invalid" or "fifo"
+    QTest::addColumn<QString>("file"); // "", "empty", "invalid" or "fifo"
     QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("blocks"); // "Читать блоки": the block dialog waits while the drives are searched
     QTest::addRow("no log on any drive") << "drive"
                                          << ""
-                                         << "Журнал data.log не найден ни на одном диске";
+                                         << "Журнал data.log не найден ни на одном диске" << false;
     QTest::addRow("opened file without records") << "open"
                                                  << "empty"
-                                                 << "В файле нет записей журнала: %1";
+                                                 << "В файле нет записей журнала: %1" << false;
     QTest::addRow("opened file of invalid records") << "open"
                                                     << "invalid"
-                                                    << "В файле нет записей журнала: %1";
+                                                    << "В файле нет записей журнала: %1" << false;
     QTest::addRow("opened FIFO") << "open"
                                  << "fifo"
-                                 << "Не удалось открыть файл %1: это не обычный файл";
-    QTest::addRow("FIFO named data.log on a drive") << "drive"
-                                                    << "fifo"
-                                                    << "Не удалось открыть файл %1: это не обычный файл";
+                                 << "Не удалось открыть файл %1: это не обычный файл" << false;
+    QTest::addRow("FIFO named data.log on a drive")
+        << "drive"
+        << "fifo"
+        << "Не удалось открыть файл %1: это не обычный файл" << false;
+    QTest::addRow("opened file without records, blocks read") << "open"
+                                                              << "empty"
+                                                              << "В файле нет записей журнала: %1" << true;
 }
 
 void TestMainLoad::loadThatGivesNothingSaysSoOnce()
@@ -336,8 +342,17 @@ void TestMainLoad::loadThatGivesNothingSaysSoOnce()
     QFETCH(QString, source);
     QFETCH(QString, file);
     QFETCH(QString, message);
+    QFETCH(bool, blocks);
     QTemporaryDir drive;
     MonitorForms forms;
+    if (blocks) {
+        FormMain->N1231->setChecked(true);
+        FormMain->N1231Click();
+        TForm1::SetAnswerHook([](TForm1& dialog) {
+            FormMain->TimerMenuTimer();
+            dialog.Button1Click();
+        });
+    }
     const QString path = drive.filePath("data.log");
     if (file == "fifo") {
         QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
@@ -362,6 +377,19 @@ void TestMainLoad::loadThatGivesNothingSaysSoOnce()
     QVERIFY(!FormMain->Loading());
     QVERIFY(FormMain->ButtonRead->isEnabled());
     QVERIFY(!FormMain->ButtonLoadPercent->isVisible());
+}
+
+// The reader's own tests show where a file counts as cut; here the load says so, once.
+void TestMainLoad::fileBeyondTheTableIsCutWithAWord()
+{
+    MonitorForms forms;
+    const QString path =
+        GuiTest::WriteLog(forms.File("big.log"), GuiTest::Series(maxLogRecords + 1, start, 60), false);
+    forms.Load(path);
+    QCOMPARE(FormMain->StringGrid->RowCount(), maxLogRecords + 2);
+    QCOMPARE(
+        Dialogs::ShownMessages(),
+        QStringList{FormMain->windowTitle() + ": Прочитаны только первые 524288 записей файла: " + path});
 }
 
 QTEST_MAIN(TestMainLoad)

@@ -1,13 +1,22 @@
 // The statistics of the shown rows: the computation every report shares, and the window.
 #include "GuiTestSupport.h"
 #include "monitor/core/CellNumbers.h"
+#include "monitor/device/setting.h"
 #include "monitor/export/Statistics.h"
+#include "monitor/reports/filter.h"
+#include "monitor/reports/graphSet.h"
 #include "monitor/reports/statistic.h"
 #include "platform/StringGrid.h"
+#include "simulator/SimulatedHid.h"
 #include <QAbstractButton>
 #include <QAction>
 #include <QClipboard>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTimeEdit>
+#include <QTimer>
 #include <QtTest>
 #include <memory>
 
@@ -59,6 +68,9 @@ private slots:
     void copyPutsTheShownLines();
     void saveAsksForTheWorkbookName();
     void recomputedWhileHidden();
+    void openWindowFollowsTheShownRows_data();
+    void openWindowFollowsTheShownRows();
+    void openWindowFollowsCurrentMeasurements();
 };
 
 void TestStatistics::quantities_data()
@@ -81,12 +93,25 @@ void TestStatistics::quantities_data()
     QTest::addRow("mean exactly halfway rounds away from zero")
         << QStringList{d + "20,0|-20,0|1", d + "20,0|-20,0|1", d + "20,0|-20,0|1", d + "21,0|-21,0|1"}
         << QStringList{"21,0", "20,3", "20,0", "-20,0", "-20,3", "-21,0", "1,0", "1,0", "1,0"};
+    QTest::addRow("one row is its own maximum, mean and minimum")
+        << QStringList{d + "20,5|45,1|101,3"}
+        << QStringList{"20,5", "20,5", "20,5", "45,1", "45,1", "45,1", "101,3", "101,3", "101,3"};
+    // 21,05 and 100,25 have no exact binary form: the halves are decided in tenths.
+    QTest::addRow("mean halfway between shown tenths rounds away from zero")
+        << QStringList{d + "21,0|0,5|100,2", d + "21,1|0,6|100,3"}
+        << QStringList{"21,1", "21,1", "21,0", "0,6", "0,6", "0,5", "100,3", "100,3", "100,2"};
+    QTest::addRow("mean halfway between shown tenths below zero")
+        << QStringList{d + "-21,0|-0,5|1", d + "-21,1|-0,6|1"}
+        << QStringList{"-21,0", "-21,1", "-21,1", "-0,5", "-0,6", "-0,6", "1,0", "1,0", "1,0"};
+    QTest::addRow("mean just short of halfway")
+        << QStringList{d + "21,0|1|1", d + "21,0|1|1", d + "21,1|1|1"}
+        << QStringList{"21,1", "21,0", "21,0", "1,0", "1,0", "1,0", "1,0", "1,0", "1,0"};
     QTest::addRow("quantity without a number has empty texts")
         << QStringList{d + "1|2|", d + "1|2|-"}
         << QStringList{"1,0", "1,0", "1,0", "2,0", "2,0", "2,0", "", "", ""};
     QTest::addRow("mm Hg values as the table holds them")
         << QStringList{d + "1|2|759,8", d + "1|2|752,3"}
-        << QStringList{"1,0", "1,0", "1,0", "2,0", "2,0", "2,0", "759,8", "756,0", "752,3"};
+        << QStringList{"1,0", "1,0", "1,0", "2,0", "2,0", "2,0", "759,8", "756,1", "752,3"};
 }
 
 void TestStatistics::quantities()
@@ -252,8 +277,8 @@ void TestStatistics::windowLayouts_data()
     QTest::addColumn<int>("clientHeight");
     QTest::addRow("memory, with pressure") << 0 << false << 13 << 234 << 266;
     QTest::addRow("memory, series 261") << 0 << true << 10 << 180 << 212;
-    QTest::addRow("current, with pressure") << 1 << false << 12 << 214 << 246;
-    QTest::addRow("current, series 261") << 1 << true << 9 << 160 << 192;
+    QTest::addRow("current, with pressure") << 1 << false << 12 << 216 << 248;
+    QTest::addRow("current, series 261") << 1 << true << 9 << 162 << 194;
 }
 
 void TestStatistics::windowLayouts()
@@ -278,6 +303,11 @@ void TestStatistics::windowLayouts()
     for (const QWidget* button : std::initializer_list<const QWidget*>{
              FormStatistic->ButtonCopy, FormStatistic->Button1, FormStatistic->SpeedButtonClose})
         QCOMPARE(button->geometry().top(), gridHeight);
+    for (int row = 0; row < rows; ++row) {
+        const QRect cell(0, grid->rowViewportPosition(row), 1, grid->rowHeight(row));
+        QVERIFY2(grid->viewport()->rect().contains(cell),
+                 qPrintable(QStringLiteral("row %1 is cut").arg(row)));
+    }
     const int tMax = source == 0 ? 4 : 3;
     QCOMPARE(grid->Cells(0, tMax), QStringLiteral("Максимальная темепература, °C"));
     QCOMPARE(grid->Cells(1, tMax), QStringLiteral("20,2"));
@@ -325,6 +355,123 @@ void TestStatistics::recomputedWhileHidden()
     FormStatistic->ComputeStatistics();
     QCOMPARE(FormStatistic->StringGridStatistic->Cells(1, 2), QStringLiteral("4"));
     QCOMPARE(FormStatistic->Lines()[2].value, QStringLiteral("4"));
+}
+
+namespace {
+const QDateTime blocksStart(QDate(2024, 3, 15), QTime(12, 30, 0));
+
+// The shown rows change while the window is open; it shows, and copies, the rows shown now.
+void ExpectTheWindowShowsTheShownRows(const QString& count, const QString& lastLine)
+{
+    const std::vector<StatisticLine> fresh = ComputeStatisticLines(
+        *FormMain->StringGridFiltr, FormMain->StringGrid->RowCount(), true, true, FormMain->tableMmHg);
+    QCOMPARE(FormStatistic->StringGridStatistic->Cells(1, 2), count);
+    FormStatistic->ButtonCopy->click();
+    const QString copied = QApplication::clipboard()->text();
+    QCOMPARE(copied, StatisticsClipboardText(fresh));
+    QCOMPARE(copied.split(QStringLiteral("\r\n")).value(12), lastLine);
+}
+
+void FilterTheFirstTwoRows()
+{
+    if (!FormFilter->isVisible())
+        FormMain->N10->trigger();
+    FormFilter->DateTimePickerDFStart->setDate(blocksStart.date());
+    FormFilter->DateTimePickerTFStart->setTime(blocksStart.time());
+    FormFilter->DateTimePickerDFStop->setDate(blocksStart.date());
+    FormFilter->DateTimePickerTFStop->setTime(blocksStart.time().addSecs(60));
+    FormFilter->ButtonFiltr->click();
+}
+} // namespace
+
+void TestStatistics::openWindowFollowsTheShownRows_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("count");
+    QTest::addColumn<QString>("lastLine");
+    QTest::addRow("filter") << "filter"
+                            << "2"
+                            << "Минимальное давление, кПа\t100,0";
+    QTest::addRow("filter reset") << "reset"
+                                  << "5"
+                                  << "Минимальное давление, кПа\t100,0";
+    QTest::addRow("block choice") << "block"
+                                  << "2"
+                                  << "Минимальное давление, кПа\t103,0";
+    QTest::addRow("reload") << "reload"
+                            << "7"
+                            << "Минимальное давление, кПа\t100,0";
+    QTest::addRow("unit switch") << "unit"
+                                 << "5"
+                                 << "Минимальное давление, мм рт. ст.\t750,1";
+}
+
+void TestStatistics::openWindowFollowsTheShownRows()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, count);
+    QFETCH(QString, lastLine);
+    MonitorForms forms("[Log]\nBlocks=1\n");
+    GuiTest::AnswerBlockChoice(-1);
+    auto records = GuiTest::Series(3, blocksStart, 60);
+    auto later = GuiTest::Series(2, blocksStart.addSecs(3 * 60 + 3600), 60); // a second block
+    for (sLogRecord& r : later)
+        r.p10 += 30;
+    records.insert(records.end(), later.begin(), later.end());
+    forms.Load(GuiTest::WriteLog(forms.File("data.log"), records));
+    if (change == "reset")
+        FilterTheFirstTwoRows();
+    FormMain->N9->trigger();
+    QVERIFY(FormStatistic->isVisible());
+
+    if (change == "filter") {
+        FilterTheFirstTwoRows();
+    } else if (change == "reset") {
+        FormFilter->ButtonFilterClear->click();
+    } else if (change == "block") {
+        FormMain->ComboBox2->setCurrentIndex(1);
+        FormMain->ComboBox2Change();
+    } else if (change == "reload") {
+        forms.Load(GuiTest::WriteLog(forms.File("other.log"), GuiTest::Series(7, blocksStart, 60)));
+    } else if (change == "unit") {
+        FormMain->N12->trigger();
+        FormGraphSet->RadioButtonPmm->setChecked(true);
+        FormGraphSet->ButtonCloseClick();
+    }
+    QVERIFY(FormStatistic->isVisible());
+    ExpectTheWindowShowsTheShownRows(count, lastLine);
+}
+
+// Each reading adds a row while the window is open.
+void TestStatistics::openWindowFollowsCurrentMeasurements()
+{
+    SimulatedHid sim;
+    sim.bus.AddInstrument(L"1C0042", 1234).channels[chPress].steady = 1013;
+    MonitorForms forms;
+    // The scan, once a second: it finds the instrument, selects it, and enables the menu's
+    // commands while the chart is shown.
+    const auto scan = [] {
+        FormSetting->Timer1Timer();
+        if (FormSetting->TimerScanPause->isActive()) {
+            FormSetting->TimerScanPause->stop();
+            FormSetting->TimerScanPauseTimer();
+        }
+    };
+    scan();
+    scan();
+    FormMain->ComboBoxSourceData->setCurrentIndex(1);
+    FormMain->ComboBoxSourceDataChange();
+    FormMain->ButtonReadClick(); // "Старт": the first reading
+    scan();
+    FormSetting->Timer2Timer();
+    FormMain->N9->trigger();
+    QCOMPARE(FormStatistic->StringGridStatistic->Cells(1, 2), QStringLiteral("2"));
+
+    FormSetting->Timer2Timer();
+    QCOMPARE(FormStatistic->StringGridStatistic->Cells(1, 2), QStringLiteral("3"));
+    QCOMPARE(FormStatistic->Lines().back().label, QStringLiteral("Минимальное давление, кПа"));
+    QCOMPARE(FormStatistic->Lines().back().value, QStringLiteral("101,3"));
+    FormMain->ButtonReadClick(); // "Стоп"
 }
 
 QTEST_MAIN(TestStatistics)

@@ -15,6 +15,8 @@ SimulatedHid::SimulatedHid()
     current = this;
     installed = Functions();
     HidLink::SetFunctionsForTest(&installed);
+    // The link measures its waits on the bus's clock, the one the simulated replies arrive by.
+    HidLink::SetTickSourceForTest([this] { return bus.nowMs(); });
     HidLink::Instance().Bind();
 }
 
@@ -22,6 +24,7 @@ SimulatedHid::~SimulatedHid()
 {
     HidLink::Instance().Release();
     HidLink::SetFunctionsForTest(nullptr);
+    HidLink::SetTickSourceForTest({});
     current = nullptr;
 }
 

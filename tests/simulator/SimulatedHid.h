@@ -8,7 +8,7 @@
 class SimulatedHid
 {
 public:
-    SimulatedHid();  // installs the table and binds the link
+    SimulatedHid();  // installs the table and the bus's clock, and binds the link
     ~SimulatedHid(); // releases the link and gives it back to the library
     SimulatedHid(const SimulatedHid&) = delete;
     SimulatedHid& operator=(const SimulatedHid&) = delete;

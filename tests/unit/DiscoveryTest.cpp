@@ -223,6 +223,66 @@ TEST_F(DiscoveryTest, SlowInstrumentKeepsItsEntryUntilUnplugged)
     EXPECT_EQ(sim.bus.OpenHandleCount(), 0);
 }
 
+// Lines of the message lists are Russian; which instrument is meant shows by its serial number, or by
+// its port when it has none to show.
+TEST_F(DiscoveryTest, PassedOverInstrumentsAreNamedInRussian)
+{
+    sim.bus.AddInstrument(L"1C0099", 99, 0).mute = true;
+    sim.bus.AddInstrument(L"1C0098", 98, 0);
+    sim.bus.interfaces.back().serial.reset();
+    sim.bus.AddInstrument(L"1C0097", 97, 0).shortReplyBytes = 4;
+    sim.bus.AddInstrument(L"", 96, 0).mute = true;
+    SimInstrument& slow = sim.bus.AddInstrument(L"1A0042", 1234, 1);
+    const ScanResult first = Scan();
+    ASSERT_EQ(first.table.size(), 1u);
+    EXPECT_EQ(first.notes, QStringList({
+                               "Прибор с серийным номером 1C0099 пропущен: ответ не получен за 20 мс",
+                               "Прибор на порту hidraw-sim1 пропущен: не удалось прочитать серийный номер",
+                               "Прибор с серийным номером 1C0097 пропущен: ответ неполный: 4 из 9 байт",
+                               "Прибор на порту hidraw-sim3 пропущен: ответ не получен за 20 мс",
+                           }));
+
+    slow.mute = true;
+    sim.bus.sleep(1000);
+    const ScanResult second = ScanDevices(MonitorScanRules, report, first.table);
+    ASSERT_EQ(second.table.size(), 1u);
+    EXPECT_FALSE(second.table[0].answered);
+    EXPECT_EQ(second.notes.last(),
+              "Прибор №261 1234 не ответил (ответ не получен за 20 мс), но остаётся в списке");
+    EXPECT_EQ(DeviceSetUnavailableMessage(), "Не удалось получить список устройств HID");
+    CloseTable(first.table, second.table);
+    CloseTable(second.table);
+}
+
+// A silent instrument left plugged in: each scan a second after the one before asks it once and waits
+// for it once, one reply wait of the programs, never the late reply of the scan before on top.
+TEST_F(DiscoveryTest, SilentInstrumentCostsEachScanOneReplyWait)
+{
+    HidLink::Instance().SetReplyTimeoutMs(1000);
+    sim.bus.AddInstrument(L"1A0042", 1234, 1);
+    SimInstrument& silent = sim.bus.AddInstrument(L"1C0007", 5678, 0);
+    sim.bus.AddInstrument(L"1C0008", 5679, 0);
+    DeviceTable table = Scan().table;
+    ASSERT_EQ(table.size(), 3u);
+    silent.mute = true;
+    // The monitor keeps the silent one's entry from the scan before, the configurator drops it.
+    for (const bool keepEntries : {true, false}) {
+        for (int scan = 0; scan < 4; ++scan) {
+            sim.bus.sleep(1000);
+            const auto started = sim.bus.virtualNowMs;
+            const auto requestsBefore = sim.bus.RequestsTo(1).size();
+            ScanResult next = keepEntries ? ScanDevices(MonitorScanRules, report, table)
+                                          : ScanDevices(ConfiguratorScanRules, report);
+            EXPECT_LE(sim.bus.virtualNowMs - started, 1000) << "scan " << scan;
+            EXPECT_EQ(sim.bus.RequestsTo(1).size(), requestsBefore + 1) << "one read of the silent one";
+            EXPECT_EQ(next.table.size(), keepEntries ? 3u : 2u);
+            CloseTable(table, next.table);
+            table = std::move(next.table);
+        }
+    }
+    CloseTable(table);
+}
+
 TEST_F(DiscoveryTest, NothingWithoutUsableLink)
 {
     sim.bus.AddInstrument(L"1A0042", 1234, 1);

@@ -50,6 +50,7 @@ struct ShapeCase
     int trailingBytes; // a partial record at the very end
     int expectedCount;
     int lastPercent;
+    bool cut = false; // a record that is not the end marker follows the last one read
 };
 
 class LogReaderShapeTest : public LogReaderTest, public testing::WithParamInterface<ShapeCase>
@@ -68,6 +69,7 @@ TEST_P(LogReaderShapeTest, StopsAtTheMarkerTheEndOrTheLimit)
     LogReadResult result = Read(Write(bytes));
     EXPECT_EQ(result.status, LogReadStatus::Ok);
     ASSERT_EQ(result.recordCount, c.expectedCount);
+    EXPECT_EQ(result.cut, c.cut);
     if (c.expectedCount > 0) {
         EXPECT_EQ(buffer[std::size_t(c.expectedCount - 1)].p10, std::uint16_t(c.expectedCount - 1));
     }
@@ -88,7 +90,9 @@ INSTANTIATE_TEST_SUITE_P(
                     ShapeCase{"one_short_of_the_first_percent", 5240, false, 3, 5240, 0},
                     ShapeCase{"marker_read_makes_the_first_percent", 5241, true, 0, 5241, 1},
                     ShapeCase{"exactly_the_limit", 524288, false, 0, 524288, 100},
-                    ShapeCase{"beyond_the_limit", 524288 + 3, false, 0, 524288, 100}),
+                    ShapeCase{"beyond_the_limit", 524288 + 3, false, 0, 524288, 100, true},
+                    ShapeCase{"the_limit_then_the_marker", 524288, true, 0, 524288, 100},
+                    ShapeCase{"the_limit_then_a_partial_record", 524288, false, 15, 524288, 100}),
     [](const testing::TestParamInfo<ShapeCase>& info) { return std::string(info.param.name); });
 
 TEST_F(LogReaderTest, PathsThatCannotBeOpenedAreReportedNotRead)

@@ -19,6 +19,23 @@ SimRequest Request(std::initializer_list<std::uint8_t> bytes)
     return r;
 }
 
+// What the link wrote to the standard error output while `run` ran.
+QStringList LinkDetailsOf(const std::function<void()>& run)
+{
+    static QStringList* captured = nullptr;
+    QStringList lines;
+    captured = &lines;
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext& context, const QString& text) {
+            if (QLatin1String(context.category) == QLatin1String("zef.hid"))
+                captured->append(text);
+        });
+    run();
+    qInstallMessageHandler(previous);
+    captured = nullptr;
+    return lines;
+}
+
 class ProtocolLinkTest : public ::testing::Test
 {
 protected:
@@ -57,16 +74,18 @@ TEST(ProtocolExchangeTest, FailuresLeaveRequestAndSayWhy)
     {
         const char* name;
         std::function<void(SimBus&, SimInstrument&)> fault;
-        const char* error;
+        const char* error;  // the user's line
+        const char* detail; // the developer's, on the standard error output
     };
     const Case cases[] = {
-        {"mute instrument", [](SimBus&, SimInstrument& i) { i.mute = true; }, "no reply within 20 ms"},
+        {"mute instrument", [](SimBus&, SimInstrument& i) { i.mute = true; }, "ответ не получен за 20 мс",
+         "no reply within 20 ms from /dev/hidraw-sim0"},
         {"short reply", [](SimBus&, SimInstrument& i) { i.shortReplyBytes = 4; },
-         "reply of 4 bytes, expected 9: 05 d2 04 00"},
+         "ответ неполный: 4 из 9 байт", "reply of 4 bytes, expected 9: 05 d2 04 00"},
         {"reply slower than the wait", [](SimBus&, SimInstrument& i) { i.latencyMs = 50; },
-         "no reply within 20 ms"},
+         "ответ не получен за 20 мс", "no reply within 20 ms from /dev/hidraw-sim0"},
         {"unplugged before the exchange", [](SimBus& bus, SimInstrument&) { bus.Unplug(0); },
-         "read failed: device unplugged"},
+         "связь с прибором прервана", "read failed: device unplugged"},
     };
     HidLink& link = HidLink::Instance();
     link.SetReplyTimeoutMs(20);
@@ -79,11 +98,29 @@ TEST(ProtocolExchangeTest, FailuresLeaveRequestAndSayWhy)
         report.bytes = {0, 0, 0, 0, 0, 0, 0x11, 0x22, 0x33, 0x44};
         BuildReadParamReport(report, parDeviceNumber);
         const auto request = report.bytes;
-        EXPECT_FALSE(link.Exchange(h, report)) << c.name;
+        const QStringList details = LinkDetailsOf([&] { EXPECT_FALSE(link.Exchange(h, report)) << c.name; });
         EXPECT_EQ(report.bytes, request) << c.name << ": a failed exchange must not leave a reply";
         EXPECT_EQ(link.LastError().toStdString(), c.error) << c.name;
+        EXPECT_EQ(details, QStringList{c.detail}) << c.name;
     }
     link.SetReplyTimeoutMs(1000);
+}
+
+TEST_F(ProtocolLinkTest, ShortWriteFailsWithoutWaiting)
+{
+    HidFunctions shortWrite = SimulatedHid::Functions();
+    shortWrite.write = [](hid_device*, const unsigned char*, size_t) { return 5; };
+    HidLink::SetFunctionsForTest(&shortWrite);
+    ASSERT_EQ(link.Bind(), HidLink::BindResult::Ok);
+    const DeviceHandle h = link.Open(sim.bus.interfaces[0].path.c_str());
+    BuildReadParamReport(report, parDeviceNumber);
+    const auto request = report.bytes;
+    const auto started = sim.bus.virtualNowMs;
+    const QStringList details = LinkDetailsOf([&] { EXPECT_FALSE(link.Exchange(h, report)); });
+    EXPECT_EQ(report.bytes, request);
+    EXPECT_EQ(sim.bus.virtualNowMs, started) << "no reply is awaited for a request that did not go out";
+    EXPECT_EQ(link.LastError().toStdString(), "запрос не передан прибору");
+    EXPECT_EQ(details, QStringList{"write failed: 5 of 10 bytes"});
 }
 
 TEST_F(ProtocolLinkTest, UnplugBetweenWriteAndReadFails)
@@ -93,7 +130,7 @@ TEST_F(ProtocolLinkTest, UnplugBetweenWriteAndReadFails)
     const auto request = report.bytes;
     EXPECT_FALSE(link.Exchange(handle, report));
     EXPECT_EQ(report.bytes, request);
-    EXPECT_TRUE(link.LastError().startsWith("read failed")) << link.LastError().toStdString();
+    EXPECT_EQ(link.LastError().toStdString(), "связь с прибором прервана");
     EXPECT_FALSE(ReadParam(handle, report, parDeviceNumber)) << "the handle stays dead";
 }
 
@@ -131,6 +168,8 @@ TEST_F(ProtocolLinkTest, RepliesForOtherHandlesAndLateRepliesAreDrained)
     instrument->latencyMs = 50;
     EXPECT_FALSE(ReadParam(handle, report, parDeviceNumber));
     instrument->latencyMs = 0;
+    // The next read may spend its wait on the reply still owed; none takes that reply for its own.
+    EXPECT_NE(ReadParam(handle, report, parSeriesDigit), std::optional<std::int32_t>(1234));
     EXPECT_EQ(ReadParam(handle, report, parSeriesDigit), 1) << "the late reply to parameter 0 is not ours";
 }
 
@@ -140,13 +179,16 @@ struct TimingCase
     const char* name;
     int latencyMs;     // of the first reply
     bool firstAnswers; // within the wait
-    bool otherHandle;  // the next exchange goes through another handle of the instrument
+    bool otherHandle;  // the next exchanges go through another handle of the instrument
+    int pauseMs;       // between the first exchange and the next ones (a scan comes a second later)
 };
 
 class ProtocolTimingTest : public ::testing::TestWithParam<TimingCase>
 {
 };
 
+// Whatever the first reply's delay, no exchange waits more than one reply wait, none takes another
+// request's reply for its own, and the link is back to answering within a few exchanges.
 TEST_P(ProtocolTimingTest, EveryReplyBelongsToItsOwnRequest)
 {
     const TimingCase& c = GetParam();
@@ -159,7 +201,7 @@ TEST_P(ProtocolTimingTest, EveryReplyBelongsToItsOwnRequest)
     sHidReport report;
 
     instrument.latencyMs = c.latencyMs;
-    const auto started = sim.bus.virtualNowMs;
+    auto started = sim.bus.virtualNowMs;
     const auto seriesDigit = ReadParam(first, report, parSeriesDigit);
     EXPECT_EQ(seriesDigit.has_value(), c.firstAnswers);
     if (c.firstAnswers) {
@@ -168,21 +210,38 @@ TEST_P(ProtocolTimingTest, EveryReplyBelongsToItsOwnRequest)
     EXPECT_EQ(sim.bus.virtualNowMs - started, c.firstAnswers ? c.latencyMs : 1000);
 
     instrument.latencyMs = 0;
+    sim.bus.sleep(c.pauseMs);
     const DeviceHandle next = c.otherHandle ? second : first;
-    EXPECT_EQ(ReadParam(next, report, parDeviceNumber), 1234) << "not the reply to parameter 110";
-    EXPECT_EQ(ReadParam(next, report, parLogInterval), 5);
-    EXPECT_EQ(ReadParam(first, report, parSeriesDigit), 1);
+    const std::pair<DeviceHandle, std::pair<std::uint16_t, std::int32_t>> reads[] = {
+        {next, {parDeviceNumber, 1234}},
+        {next, {parLogInterval, 5}},
+        {first, {parSeriesDigit, 1}},
+        {next, {parDeviceNumber, 1234}},
+        {first, {parLogInterval, 5}}};
+    int answered = 0;
+    for (const auto& [handle, read] : reads) {
+        started = sim.bus.virtualNowMs;
+        const std::optional<std::int32_t> value = ReadParam(handle, report, read.first);
+        EXPECT_LE(sim.bus.virtualNowMs - started, 1000) << "parameter " << read.first;
+        if (value) {
+            EXPECT_EQ(*value, read.second) << "parameter " << read.first << " took another request's reply";
+            ++answered;
+        }
+    }
+    EXPECT_GE(answered, 3);
+    EXPECT_TRUE(ReadParam(first, report, parSeriesDigit)) << "the link is back to answering";
 }
 
-INSTANTIATE_TEST_SUITE_P(Replies, ProtocolTimingTest,
-                         ::testing::Values(TimingCase{"AnswerIn200msWithinTheWait", 200, true, false},
-                                           TimingCase{"AnswerJustWithinTheWait", 1000, true, false},
-                                           TimingCase{"LateBy1500msOnTheSameHandle", 1500, false, false},
-                                           TimingCase{"LateBy1500msOnAnotherHandle", 1500, false, true},
-                                           TimingCase{"LateBy2900ms", 2900, false, false}),
-                         [](const ::testing::TestParamInfo<TimingCase>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Replies, ProtocolTimingTest,
+    ::testing::Values(TimingCase{"AnswerIn200msWithinTheWait", 200, true, false, 0},
+                      TimingCase{"AnswerJustWithinTheWait", 1000, true, false, 0},
+                      TimingCase{"LateBy1500msOnTheSameHandle", 1500, false, false, 0},
+                      TimingCase{"LateBy1500msOnAnotherHandle", 1500, false, true, 0},
+                      TimingCase{"LateBy2900ms", 2900, false, false, 0},
+                      TimingCase{"LateBy2900msAfterAPause", 2900, false, false, 1000},
+                      TimingCase{"LateBy2900msOnAnotherHandleAfterAPause", 2900, false, true, 1000}),
+    [](const ::testing::TestParamInfo<TimingCase>& info) { return std::string(info.param.name); });
 
 TEST(ProtocolMuteTest, CostsABoundedWaitOnce)
 {
@@ -196,7 +255,36 @@ TEST(ProtocolMuteTest, CostsABoundedWaitOnce)
     instrument.mute = false;
     const auto started = sim.bus.virtualNowMs;
     EXPECT_EQ(ReadParam(h, report, parSeriesDigit), 1);
-    EXPECT_LE(sim.bus.virtualNowMs - started, 2000) << "the owed reply is awaited for two waits at most";
+    EXPECT_LE(sim.bus.virtualNowMs - started, 1000)
+        << "the owed reply is awaited within the exchange's own wait";
+}
+
+// A silent instrument costs every exchange one reply wait, whether the exchanges follow each other at
+// once (a verified read, a write session's closing command) or a second apart (the scans).
+TEST(ProtocolMuteTest, EveryExchangeCostsOneReplyWaitAtMost)
+{
+    for (const int pauseMs : {0, 300, 1000, 2500}) {
+        SimulatedHid sim;
+        SimInstrument& instrument = sim.bus.AddInstrument(L"1A0042", 1234, 1);
+        HidLink& link = HidLink::Instance();
+        const DeviceHandle h = link.Open(sim.bus.interfaces[0].path.c_str());
+        sHidReport report;
+        instrument.mute = true;
+        for (int exchange = 0; exchange < 6; ++exchange) {
+            const auto started = sim.bus.virtualNowMs;
+            EXPECT_FALSE(ReadParam(h, report, parDeviceNumber));
+            EXPECT_LE(sim.bus.virtualNowMs - started, 1000)
+                << "exchange " << exchange << ", pause " << pauseMs;
+            sim.bus.sleep(pauseMs);
+        }
+        EXPECT_EQ(sim.bus.RequestsTo(0).size(), 6u) << "every request went out, pause " << pauseMs;
+
+        instrument.mute = false;
+        sim.bus.sleep(3000);
+        const auto started = sim.bus.virtualNowMs;
+        EXPECT_EQ(ReadParam(h, report, parSeriesDigit), 1) << "pause " << pauseMs;
+        EXPECT_EQ(sim.bus.virtualNowMs, started) << "requests owed past their bound are not awaited";
+    }
 }
 
 TEST_F(ProtocolLinkTest, WriteSessionOrderAndGuards)
@@ -238,7 +326,7 @@ TEST_F(ProtocolLinkTest, FailedSessionStopsAndTriesToClose)
             instrument->mute = true; // the first parameter is taken, its reply is lost from then on
     };
     EXPECT_FALSE(WriteSession(handle, report, {{30, 1}, {31, 2}, {62, 3}}));
-    EXPECT_EQ(link.LastError().toStdString(), "no reply within 20 ms");
+    EXPECT_EQ(link.LastError().toStdString(), "ответ не получен за 20 мс");
     const auto& sent = sim.bus.handles[0].requests;
     ASSERT_EQ(sent.size(), 4u) << "no parameter after the failed one, then one close";
     EXPECT_EQ(sent[2], Request({0, 6, 31, 0, 2, 0, 0, 0, 0, 0}));
@@ -253,7 +341,8 @@ TEST(ProtocolBindTest, MissingLibraryOrEntryPoint)
     HidLink::SetLibraryNameForTest({});
     EXPECT_FALSE(link.Usable());
     EXPECT_EQ(BindFailureMessages(HidLink::BindResult::LibraryMissing),
-              QStringList({"Failed to load hid.dll", "Couldn't find one or more HID entry points"}));
+              QStringList({"Не удалось загрузить библиотеку HID (libhidapi-hidraw.so.0)",
+                           "Не найдены одна или несколько функций библиотеки HID"}));
 
     SimulatedHid sim;
     sim.bus.AddInstrument(L"1A0042", 1234, 1);
@@ -262,7 +351,7 @@ TEST(ProtocolBindTest, MissingLibraryOrEntryPoint)
     HidLink::SetFunctionsForTest(&broken);
     EXPECT_EQ(link.Bind(), HidLink::BindResult::EntryPointMissing);
     EXPECT_EQ(BindFailureMessages(HidLink::BindResult::EntryPointMissing),
-              QStringList({"Couldn't find one or more HID entry points"}));
+              QStringList({"Не найдены одна или несколько функций библиотеки HID"}));
     EXPECT_FALSE(link.Usable());
     EXPECT_FALSE(link.Enumerate());
     EXPECT_EQ(link.Open(sim.bus.interfaces[0].path.c_str()), InvalidHandle);

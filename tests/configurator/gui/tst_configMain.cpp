@@ -119,7 +119,7 @@ private slots:
         forms.Scan(3);
         const QStringList lines = ConfiguratorForms::Lines(mainForm1->ListBox1);
         QCOMPARE(lines.size(), 1);
-        QVERIFY2(lines[0].endsWith(QStringLiteral("passed over: serial number unreadable")),
+        QVERIFY2(lines[0].endsWith(QStringLiteral("пропущен: не удалось прочитать серийный номер")),
                  qPrintable(lines[0]));
     }
 
@@ -306,10 +306,10 @@ private slots:
         QTest::addColumn<QStringList>("messages");
         QTest::addRow("library missing")
             << false
-            << QStringList{QStringLiteral("Failed to load hid.dll"),
-                           QStringLiteral("Couldn't find one or more HID entry points")};
+            << QStringList{QStringLiteral("Не удалось загрузить библиотеку HID (libhidapi-hidraw.so.0)"),
+                           QStringLiteral("Не найдены одна или несколько функций библиотеки HID")};
         QTest::addRow("entry point missing")
-            << true << QStringList{QStringLiteral("Couldn't find one or more HID entry points")};
+            << true << QStringList{QStringLiteral("Не найдены одна или несколько функций библиотеки HID")};
     }
 
     void noHidLibrary()

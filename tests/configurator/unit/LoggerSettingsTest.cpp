@@ -63,6 +63,8 @@ TEST(LogQuantities, PressureOnlyBelowSeries200)
     EXPECT_TRUE(without.temperature && without.humidity);
     EXPECT_FALSE(without.pressure);
     EXPECT_FALSE(DecodeLogOptions(28, 2).temperature);
+    EXPECT_TRUE(DecodeLogOptions(199, 7).pressure && HasPressure(199));
+    EXPECT_FALSE(DecodeLogOptions(200, 7).pressure || HasPressure(200));
 }
 
 const QDateTime shown(QDate(2025, 6, 15), QTime(12, 30, 45));
