@@ -152,8 +152,9 @@ private slots:
     void silentInstrumentEndsTheOperationWithinThreeSeconds_data()
     {
         QTest::addColumn<QString>("operation");
-        for (const char* operation : {"logger read", "RS-485 read", "Wi-Fi read", "LAN read",
-                                      "alarm levels read", "clock read", "clock write"})
+        for (const char* operation : {"logger read", "logger write", "RS-485 read", "RS-485 write",
+                                      "Wi-Fi read", "Wi-Fi write", "LAN read", "LAN write",
+                                      "alarm levels read", "alarm levels write", "clock read", "clock write"})
             QTest::addRow("%s", operation) << operation;
     }
 
