@@ -162,7 +162,7 @@ QString TSettingsForm::NotConnectedText()
 QString TSettingsForm::NoReplyText()
 {
     // The link says why in Russian; what only a developer can use it logs to standard error itself.
-    return QStringLiteral("Ошибка! Нет ответа от прибора: ") + HidLink::Instance().LastError();
+    return QStringLiteral("Ошибка! Нет ответа от прибора (%1)").arg(HidLink::Instance().LastError());
 }
 
 QString TSettingsForm::WriteBrokenOffText()

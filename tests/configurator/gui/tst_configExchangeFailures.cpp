@@ -121,7 +121,7 @@ private slots:
         QTest::addColumn<int>("fault");
         QTest::addColumn<QString>("line");
         QTest::addColumn<int>("boxes"); // the verified read's box
-        const QString mute = "Ошибка! Нет ответа от прибора: ";
+        const QString mute = "Ошибка! Нет ответа от прибора (";
         const QString writeBroken =
             "Ошибка! Запись прервана, настройки могли записаться частично. Повторите запись.";
         const QString gone = "Ошибка! Прибор не подключен.";
