@@ -19,6 +19,9 @@ QString NameFromParams(const std::vector<std::int32_t>& values);
 // The name's bytes, or nullopt when it is longer than the instrument keeps, holds a character the
 // code page lacks or a NUL character: such a name would be cut or turn into question marks.
 std::optional<QByteArray> NameBytes(const QString& name);
+// The refusal of a device name that NameBytes rejects, in every window that writes one.
+constexpr const char* BadDeviceNameMessage = "Ошибка! Название устройства задано не корректно!";
+
 // The eight writes of a name from `base` on, zero padded; a longer text is cut to 32 bytes.
 ParamWrites NameWrites(std::uint16_t base, const QByteArray& bytes);
 

@@ -24,6 +24,11 @@ QGroupBox* CreateMessageFrame(QWidget* parent, const QString& caption, QListWidg
     // Room for a dozen lines of "time -> text" without making small windows tall.
     list->setMinimumWidth(380);
     list->setFixedHeight(list->fontMetrics().lineSpacing() * 7);
+    // A long line (a passed-over instrument's path and reason) wraps instead of scrolling sideways.
+    list->setWordWrap(true);
+    list->setTextElideMode(Qt::ElideNone);
+    list->setResizeMode(QListView::Adjust);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* layout = new QVBoxLayout(frame);
     layout->addWidget(list);
     return frame;

@@ -82,7 +82,7 @@ NetworkWrite PrepareNetworkWrite(NetworkKind kind, const NetworkFields& f, QChar
          "Ошибка! Порт задан не корректно!"},
         {f.deviceName.isEmpty(), "Ошибка! Название устройства не заданно!"},
         {!interval, "Ошибка! Интервал передачи задан не корректно!"},
-        {!deviceName, "Ошибка! Название устройства задано не корректно!"},
+        {!deviceName, BadDeviceNameMessage},
         {wifi && !netName, "Ошибка! Название сети задано не корректно!"},
         {wifi && !passw, "Ошибка! Пароль сети задан не корректно!"},
     });

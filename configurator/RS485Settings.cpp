@@ -1,7 +1,6 @@
 #include "configurator/RS485Settings.h"
 
 #include "configurator/InstrumentTexts.h"
-#include "platform/Cp1251.h"
 #include "protocol/HidReport.h"
 #include <array>
 
@@ -73,6 +72,12 @@ RS485Write PrepareRS485Write(const RS485Fields& fields, const RS485ReadBack& rea
         write.refusal = QStringLiteral("Ошибка! Скорость обмена задана не корректно!");
         return write;
     }
+    // A name the instrument cannot keep whole is refused rather than cut or turned into question marks.
+    const std::optional<QByteArray> name = NameBytes(fields.deviceName);
+    if (!name) {
+        write.refusal = QString::fromUtf8(BadDeviceNameMessage);
+        return write;
+    }
     std::int32_t parity = parityCodes[0];
     if (fields.parityItem >= 0 && fields.parityItem < int(parityCodes.size()))
         parity = parityCodes[std::size_t(fields.parityItem)];
@@ -80,7 +85,7 @@ RS485Write PrepareRS485Write(const RS485Fields& fields, const RS485ReadBack& rea
         parity = *readBack.parity;
 
     write.params = {{parRS485Addr, *address}, {parRS485Baud, *rate}, {parRS485Parity, parity}};
-    const ParamWrites name = NameWrites(parDeviceName, Cp1251::FromUnicode(fields.deviceName));
-    write.params.insert(write.params.end(), name.begin(), name.end());
+    const ParamWrites nameWrites = NameWrites(parDeviceName, *name);
+    write.params.insert(write.params.end(), nameWrites.begin(), nameWrites.end());
     return write;
 }

@@ -16,7 +16,18 @@
 
 namespace {
 constexpr int VerifiedReadTries = 12;
+
+// The handle the latest scan has for this instrument; with equal entries the last, as the selection
+// takes it.
+DeviceHandle HandleOf(const DeviceTable& table, std::uint16_t series, const QString& number)
+{
+    DeviceHandle found = InvalidHandle;
+    for (const FoundDevice& entry : table)
+        if (entry.series == series && entry.number == number)
+            found = entry.handle;
+    return found;
 }
+} // namespace
 
 TSettingsForm::TSettingsForm(QWidget* parent, const char* objectName, const QString& caption,
                              const QString& messagesCaption)
@@ -34,13 +45,27 @@ TSettingsForm::TSettingsForm(QWidget* parent, const char* objectName, const QStr
     layout->addWidget(GroupBox1);
 }
 
+bool TSettingsForm::StaysWithItsInstrument() const
+{
+    return isVisible() || WorksWhileClosed();
+}
+
 void TSettingsForm::SetDevice(DeviceSelection& devices)
 {
-    hDevice = devices.SelectedHandle();
-    devices.Hold(this, hDevice);
     heldThrough = &devices;
-    if (hDevice == InvalidHandle)
-        DeviceLost();
+    if (KeepsItsHandle())
+        return;
+    if (StaysWithItsInstrument()) {
+        hDevice = HandleOf(devices.Table(), instrumentSeries, instrumentNumber);
+    } else {
+        if (devices.SelectedSeries() != instrumentSeries || devices.SelectedNumber() != instrumentNumber) {
+            instrumentSeries = devices.SelectedSeries();
+            instrumentNumber = devices.SelectedNumber();
+            InstrumentChanged();
+        }
+        hDevice = devices.SelectedHandle();
+    }
+    devices.Hold(this, hDevice);
 }
 
 void TSettingsForm::LetGoOfDevice()
@@ -56,19 +81,18 @@ void TSettingsForm::AddLogMessage(const QString& text)
     AddLogLine(ListBox1, msgCount, text);
 }
 
-QString TSettingsForm::ExchangeFailureText() const
+bool TSettingsForm::ExchangeFailed(const QString& line)
 {
-    if (hDevice == InvalidHandle)
-        return QStringLiteral("Ошибка! Прибор не найден: он отключён или выбран другой");
-    return QStringLiteral("Ошибка! Нет ответа от прибора: ") + HidLink::Instance().LastError();
+    AddLogMessage(line);
+    return false;
 }
 
 bool TSettingsForm::ExchangeReport()
 {
-    if (HidLink::Instance().Exchange(hDevice, hidReport))
-        return true;
-    AddLogMessage(ExchangeFailureText());
-    return false;
+    // While the window's instrument is gone nothing is sent: no other instrument may answer in its name.
+    if (hDevice == InvalidHandle)
+        return ExchangeFailed(NotConnectedText());
+    return HidLink::Instance().Exchange(hDevice, hidReport) || ExchangeFailed(NoReplyText());
 }
 
 std::optional<std::int32_t> TSettingsForm::ReadParam(std::uint16_t number)
@@ -82,40 +106,33 @@ std::optional<std::int32_t> TSettingsForm::ReadParam(std::uint16_t number)
 std::optional<std::int32_t> TSettingsForm::ReadParamVerified(std::uint16_t number)
 {
     BuildReadParamReport(hidReport, number);
-    HidLink& link = HidLink::Instance();
-    bool exchangeFailed = false;
-    QString failure;
+    const sHidReport request = hidReport;
+    auto failed = [] {
+        Dialogs::MessageBox(nullptr, VerifiedReadBoxText(), VerifiedReadBoxCaption(), Dialogs::Ok,
+                            Dialogs::Error);
+        return std::nullopt;
+    };
     for (int attempt = 0; attempt < VerifiedReadTries; ++attempt) {
-        // A failed exchange leaves the request in its buffer, and two such buffers would agree.
-        sHidReport first = hidReport;
-        const bool firstOk = link.Exchange(hDevice, first);
-        if (!firstOk)
-            failure = ExchangeFailureText();
-        sHidReport second = hidReport;
-        const bool secondOk = link.Exchange(hDevice, second);
-        if (!secondOk)
-            failure = ExchangeFailureText();
-        exchangeFailed = exchangeFailed || !firstOk || !secondOk;
-        if (firstOk && secondOk && first.bytes == second.bytes) {
-            hidReport = first;
+        // A failed exchange is no differing reply: a silent instrument would cost every try its wait.
+        if (!ExchangeReport())
+            return failed();
+        const sHidReport first = std::exchange(hidReport, request);
+        if (!ExchangeReport())
+            return failed();
+        if (first.bytes == hidReport.bytes)
             return hidReport.Value();
-        }
+        hidReport = request;
     }
-    Dialogs::MessageBox(nullptr, VerifiedReadBoxText(), VerifiedReadBoxCaption(), Dialogs::Ok,
-                        Dialogs::Error);
-    AddLogMessage(
-        exchangeFailed
-            ? failure
-            : QStringLiteral("Ошибка чтения параметра %1: ответы прибора не совпадают").arg(number));
-    return std::nullopt;
+    AddLogMessage(QStringLiteral("Ошибка чтения параметра %1: ответы прибора не совпадают").arg(number));
+    return failed();
 }
 
 bool TSettingsForm::WriteParams(const ParamWrites& params, bool applyNetwork)
 {
-    if (WriteSession(hDevice, hidReport, params, applyNetwork))
-        return true;
-    AddLogMessage(ExchangeFailureText());
-    return false;
+    if (hDevice == InvalidHandle)
+        return ExchangeFailed(NotConnectedText());
+    // The session ends with command 4 as far as the link allows, and command 10 never follows a failure.
+    return WriteSession(hDevice, hidReport, params, applyNetwork) || ExchangeFailed(WriteBrokenOffText());
 }
 
 void TSettingsForm::DelayMs(int ms)
@@ -135,6 +152,22 @@ QString TSettingsForm::VerifiedReadBoxText()
 QString TSettingsForm::VerifiedReadBoxCaption()
 {
     return QStringLiteral("ОШИБКА!");
+}
+
+QString TSettingsForm::NotConnectedText()
+{
+    return QStringLiteral("Ошибка! Прибор не подключен.");
+}
+
+QString TSettingsForm::NoReplyText()
+{
+    // The link says why in Russian; what only a developer can use it logs to standard error itself.
+    return QStringLiteral("Ошибка! Нет ответа от прибора (%1)").arg(HidLink::Instance().LastError());
+}
+
+QString TSettingsForm::WriteBrokenOffText()
+{
+    return QStringLiteral("Ошибка! Запись прервана, настройки могли записаться частично. Повторите запись.");
 }
 
 void TSettingsForm::RunOperation(const std::function<void()>& work)

@@ -22,10 +22,15 @@ class TSettingsForm : public QDialog
 {
     Q_OBJECT
 public:
-    // The instrument this window talks to: the selected one of the main window's devices when it was
-    // handed over. The window holds it open through `devices` until it is handed another or closes.
+    // The handle of the instrument this window talks to, held open through `devices`. A window that is
+    // not working takes the selected instrument; an open one (or one whose work goes on after closing)
+    // stays with the instrument it was opened for: it gets that instrument's handle while a scan finds
+    // it and none while it is gone, never another instrument's.
     DeviceHandle hDevice = InvalidHandle;
     void SetDevice(DeviceSelection& devices);
+    // The series and number of that instrument; series 0 with an empty number before any was selected.
+    std::uint16_t InstrumentSeries() const { return instrumentSeries; }
+    const QString& InstrumentNumber() const { return instrumentNumber; }
 
     sHidReport hidReport{};
     std::uint16_t msgCount = 0;
@@ -43,10 +48,11 @@ public:
     bool ExchangeReport();
     // Command 5 and the value of its reply; nullopt after a logged failure.
     std::optional<std::int32_t> ReadParam(std::uint16_t number);
-    // Two replies to the same request must agree, at most 12 tries; a failed exchange counts as a
-    // differing reply. Failure shows the error box and logs why.
+    // Two replies to the same request must agree, at most 12 tries; a failed exchange ends it at once.
+    // Failure shows the error box and logs why.
     std::optional<std::int32_t> ReadParamVerified(std::uint16_t number);
-    // A write session with the parameters in order (then command 10 when asked); a failure is logged.
+    // A write session with the parameters in order (then command 10 when asked). A failure inside the
+    // session is logged as a write that may have stored only some of the settings.
     bool WriteParams(const ParamWrites& params, bool applyNetwork = false);
     // Waits with the event loop running, so the main window's scan goes on meanwhile.
     void DelayMs(int ms);
@@ -54,13 +60,18 @@ public:
     // Texts of the frame, one place each.
     static QString VerifiedReadBoxText();
     static QString VerifiedReadBoxCaption();
+    static QString NotConnectedText();
+    static QString NoReplyText();
+    static QString WriteBrokenOffText();
 
 protected:
-    // The selected instrument went away: whatever the window read from it must not go to the next one.
-    virtual void DeviceLost() {}
+    // The window now stands for another instrument: codes read from the previous one must not reach it.
+    virtual void InstrumentChanged() {}
     // Work that goes on after the window closed still needs the handle; the window lets go of it
     // when that work ends.
     virtual bool WorksWhileClosed() const { return false; }
+    // While this holds, the scans leave the handle as it is, even one of the same instrument.
+    virtual bool KeepsItsHandle() const { return false; }
     void LetGoOfDevice();
 
     TSettingsForm(QWidget* parent, const char* objectName, const QString& caption,
@@ -77,9 +88,13 @@ protected:
     void done(int result) override;
 
 private:
-    QString ExchangeFailureText() const;
+    // Logs the failure line of an exchange and returns false.
+    bool ExchangeFailed(const QString& line);
+    bool StaysWithItsInstrument() const;
 
     DeviceSelection* heldThrough = nullptr;
+    std::uint16_t instrumentSeries = 0;
+    QString instrumentNumber;
     QVBoxLayout* body = nullptr;
     bool busy = false;
 };

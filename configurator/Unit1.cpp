@@ -178,7 +178,7 @@ void TmainForm1::LogScanNotes(bool setUnavailable, const QStringList& notes)
 {
     // The scan repeats every second: a line says what changed, not that it still holds.
     if (setUnavailable && !setWasUnavailable)
-        AddLogMessage(QStringLiteral("Failed to open handle to HID device set"));
+        AddLogMessage(QStringLiteral("Ошибка! Не удалось получить список HID-устройств"));
     setWasUnavailable = setUnavailable;
     for (const QString& note : notes)
         if (!lastScanNotes.contains(note))
@@ -211,13 +211,17 @@ void TmainForm1::SelectDeviceItem(int k)
 
 void TmainForm1::HandToWindows()
 {
+    // Each window decides what it takes: an open one only its own instrument's handle.
     for (TSettingsForm* window : std::initializer_list<TSettingsForm*>{
-             Form2Registrator, Form4WiFi, Form5RS485, Form6Time, Form7Levels, Form9LAN})
+             Form2Registrator, Form4WiFi, Form5RS485, Form6Time, Form7Levels, Form8Memory, Form9LAN})
         window->SetDevice(devices);
 }
 
 void TmainForm1::AdjustLogIntervals()
 {
+    // An open logger window codes its intervals by its own instrument's series, whatever is selected.
+    if (Form2Registrator->isVisible())
+        return;
     QComboBox* list = Form2Registrator->ComboBoxLogInterval;
     switch (IntervalListChangeFor(devices.SelectedSeries(), list->count())) {
     case IntervalListChange::InsertFiveSeconds:
@@ -269,8 +273,6 @@ void TmainForm1::Timer1Timer()
         SelectionFound();
         break;
     case DeviceSelection::Outcome::Pending:
-        // An open window must not go on talking to an instrument that is no longer the selected one:
-        // a pending selection has no handle yet.
         SyncDeviceBox();
         DisableControls();
         HandToWindows();

@@ -70,7 +70,8 @@ private:
     void SyncDeviceBox();
     void SelectDeviceItem(int k);
     void SelectionFound();
-    // The windows that follow the selection at every scan get its handle, or none while it is pending.
+    // Every settings window is handed the latest scan; each takes the handle that fits it (Form8Memory
+    // included: a pending erase keeps its own).
     void HandToWindows();
     void AdjustLogIntervals();
 

@@ -157,11 +157,6 @@ void TForm2Registrator::FormShow()
     readBack = {};
 }
 
-void TForm2Registrator::DeviceLost()
-{
-    readBack = {};
-}
-
 void TForm2Registrator::CheckBoxAutoStartClick()
 {
     SetMomentEnabled(StartMoment(), CheckBoxAutoStart->isChecked() && !Busy());

@@ -57,7 +57,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void DeviceLost() override;
 
 private:
     struct Moment

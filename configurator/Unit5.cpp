@@ -81,7 +81,7 @@ void TForm5RS485::DisableControls()
     SetControlsEnabled(false);
 }
 
-void TForm5RS485::DeviceLost()
+void TForm5RS485::InstrumentChanged()
 {
     readBack = {};
 }

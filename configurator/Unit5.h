@@ -32,7 +32,7 @@ public:
     void DisableControls() override;
 
 protected:
-    void DeviceLost() override;
+    void InstrumentChanged() override;
 
 private:
     bool ReadAll();

@@ -160,6 +160,11 @@ void TForm7Levels::DisableControls()
     SetControlsEnabled(false);
 }
 
+void TForm7Levels::InstrumentChanged()
+{
+    holdCodesRead = {};
+}
+
 void TForm7Levels::ButtonDefaultsClick()
 {
     for (int level = 0; level < LevelCount; ++level) {

@@ -51,6 +51,9 @@ public:
     void EnableControls() override;
     void DisableControls() override;
 
+protected:
+    void InstrumentChanged() override;
+
 private:
     // One level's controls, in the order of LevelIndex.
     struct LevelRow
@@ -69,6 +72,7 @@ private:
     void SetControlsEnabled(bool enabled);
     bool ReadLevels();
 
-    // The hold code each list last read; written back while its list has no item chosen.
+    // The hold code each list last read from the window's instrument; written back while its list has
+    // no item chosen.
     std::array<std::int32_t, LevelCount> holdCodesRead{};
 };

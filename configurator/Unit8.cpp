@@ -36,7 +36,22 @@ TForm8Memory::TForm8Memory(QWidget* parent)
 
 void TForm8Memory::ButtonLogMemEraseClick()
 {
+    if (hDevice == InvalidHandle) {
+        // Waiting half a minute for an instrument that is not there would end in a false success.
+        AddLogMessage(NotConnectedText());
+        return;
+    }
     TimerLoad->start();
+}
+
+void TForm8Memory::showEvent(QShowEvent* event)
+{
+    TSettingsForm::showEvent(event);
+    // Opened again while an erase runs: it shows that erase, which goes on with its own instrument.
+    if (TimerLoad->isActive())
+        AddLogMessage(QStringLiteral("Идёт стирание памяти прибора серии %1 номер %2, ждите")
+                          .arg(InstrumentSeries())
+                          .arg(InstrumentNumber()));
 }
 
 void TForm8Memory::EndErase()
@@ -50,6 +65,11 @@ void TForm8Memory::EndErase()
 }
 
 bool TForm8Memory::WorksWhileClosed() const
+{
+    return TimerLoad->isActive();
+}
+
+bool TForm8Memory::KeepsItsHandle() const
 {
     return TimerLoad->isActive();
 }

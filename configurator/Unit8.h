@@ -26,6 +26,9 @@ public:
 protected:
     // Closing does not stop an erase, and its command may still be to come.
     bool WorksWhileClosed() const override;
+    // The erase goes to the instrument it was started for, whatever the window is handed meanwhile.
+    bool KeepsItsHandle() const override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void EndErase();

@@ -63,6 +63,17 @@ StepResult Press(QWidget* window, const QString& name)
     return {};
 }
 
+// The press as `click`, with how long its handler held the program, on the real clock.
+StepResult Timed(const QString& name)
+{
+    QElapsedTimer held;
+    held.start();
+    StepResult result = Press(ControlFinder::ActiveWindow(), name);
+    if (result.ok)
+        result.text = QStringLiteral("%1 ms").arg(held.elapsed());
+    return result;
+}
+
 StepResult Scan()
 {
     // A scan after this step began must confirm the selection: a choice in the device box is not one yet.
@@ -149,6 +160,7 @@ const std::map<QString, StepKind>& Steps()
         {QStringLiteral("open"), {1, [](const QStringList& a) { return Open(a[0]); }}},
         {QStringLiteral("click"),
          {1, [](const QStringList& a) { return Press(ControlFinder::ActiveWindow(), a[0]); }}},
+        {QStringLiteral("timed"), {1, [](const QStringList& a) { return Timed(a[0]); }}},
         {QStringLiteral("set"),
          {2,
           [](const QStringList& a) {
@@ -181,7 +193,7 @@ int RunDriveSteps(const QStringList& arguments, QTextStream& out)
         const auto step = Steps().find(arguments[i]);
         if (step == Steps().end()) {
             out << arguments[i]
-                << " -> error: unknown step (scan, select, open, click, set, get, messages, "
+                << " -> error: unknown step (scan, select, open, click, timed, set, get, messages, "
                    "answer, close, wait)\n";
             return 1;
         }

@@ -4,6 +4,7 @@
 //   select N             choose item N of the device box
 //   open NAME            press the main window's button NAME
 //   click NAME           press a button of the open window
+//   timed NAME           press it as click does and print how long the press held the program (ms)
 //   set NAME TEXT        paste into an edit, choose a combo item by text, 1/0 for a check or radio box
 //   get NAME             print a control's text or state
 //   messages             print the open window's message list

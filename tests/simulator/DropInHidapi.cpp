@@ -78,9 +78,10 @@ struct DropIn
             bus.lastError = std::wstring(error.begin(), error.end());
         PlaceLogMirrors(bus, Env("ZEF_SIM_STATE"));
         // A real instrument takes its time; a mute one keeps the caller waiting for its whole timeout.
-        bus.nowMs = [] {
+        // The clock starts at the load, so that a scenario's times count from the program's start.
+        bus.nowMs = [start = std::chrono::steady_clock::now()] {
             return std::int64_t(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                    std::chrono::steady_clock::now().time_since_epoch())
+                                    std::chrono::steady_clock::now() - start)
                                     .count());
         };
         bus.sleep = [](int ms) {

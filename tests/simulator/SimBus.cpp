@@ -84,6 +84,8 @@ int SimBus::Write(int handle, const std::uint8_t* data, std::size_t length)
 
     beforeRequest();
     SimInstrument& instrument = instruments[target.instrument];
+    if (instrument.muteAtMs >= 0 && nowMs() >= instrument.muteAtMs)
+        instrument.mute = true;
     const std::optional<SimReply> reply = instrument.Respond(request);
     afterRequest();
     if (!reply)

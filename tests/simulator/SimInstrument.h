@@ -71,11 +71,12 @@ public:
     std::vector<SimRefusal> refusals;
 
     // Faults on demand.
-    bool mute = false;        // takes requests, never replies
-    int latencyMs = 0;        // a reply arrives this late
-    int shortReplyBytes = 0;  // when above 0, replies are cut to this many bytes
-    int largeNumberReads = 0; // parameter 0 reads above 65535 this many more times
-    int differingReplies = 0; // this many more replies to reads carry a value off by a changing amount
+    bool mute = false;          // takes requests, never replies
+    std::int64_t muteAtMs = -1; // when 0 or more: turns mute at this time on the bus's clock
+    int latencyMs = 0;          // a reply arrives this late
+    int shortReplyBytes = 0;    // when above 0, replies are cut to this many bytes
+    int largeNumberReads = 0;   // parameter 0 reads above 65535 this many more times
+    int differingReplies = 0;   // this many more replies to reads carry a value off by a changing amount
 
 private:
     std::int32_t ChannelValue(std::uint8_t channel, std::int64_t at);

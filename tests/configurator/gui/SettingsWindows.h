@@ -64,7 +64,8 @@ public:
         Dialogs::ClearShownMessages();
     }
 
-    // The selected instrument is unplugged; the scans that follow hand the window the next one, if any.
+    // The selected instrument is unplugged and two scans select the next one, if any; the open window
+    // stays with the unplugged one until it is opened again.
     void UnplugSelected()
     {
         forms.sim->bus.Unplug(0);

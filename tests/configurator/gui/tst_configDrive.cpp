@@ -63,7 +63,7 @@ private slots:
         QTest::addRow("unknown step")
             << QStringList{"scan", "jump"}
             << QStringList{"scan -> Серия 281 номер 1234",
-                           "jump -> error: unknown step (scan, select, open, click, set, "
+                           "jump -> error: unknown step (scan, select, open, click, timed, set, "
                            "get, messages, answer, close, wait)"}
             << 1;
         QTest::addRow("unknown control")

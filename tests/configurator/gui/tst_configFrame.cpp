@@ -61,10 +61,11 @@ private slots:
         QTest::addRow("replies differ 11 times, then agree")
             << "differingReplies = 22" << 24 + 11 * 2 << false
             << "Чтение настроек критических уровней успешно выполнено";
-        QTest::addRow("no reply") << "mute = 1" << 24 << true
-                                  << "Ошибка! Нет ответа от прибора: ответ не получен за 1000 мс";
-        QTest::addRow("short reply") << "shortReplyBytes = 4" << 24 << true
-                                     << "Ошибка! Нет ответа от прибора: ответ неполный: 4 из 9 байт";
+        // A failed exchange is no differing reply: the read ends at it.
+        QTest::addRow("no reply") << "mute = 1" << 1 << true
+                                  << "Ошибка! Нет ответа от прибора (ответ не получен за 1000 мс)";
+        QTest::addRow("short reply") << "shortReplyBytes = 4" << 1 << true
+                                     << "Ошибка! Нет ответа от прибора (ответ неполный: 4 из 9 байт)";
     }
 
     void verifiedRead()
@@ -106,11 +107,11 @@ private slots:
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QString>("line"); // its beginning
         QTest::addRow("timeout") << "mute"
-                                 << "Ошибка! Нет ответа от прибора: ответ не получен за 1000 мс";
+                                 << "Ошибка! Нет ответа от прибора (ответ не получен за 1000 мс)";
         QTest::addRow("failed write") << "unplugged"
-                                      << "Ошибка! Нет ответа от прибора: связь с прибором прервана";
+                                      << "Ошибка! Нет ответа от прибора (связь с прибором прервана)";
         QTest::addRow("short read") << "short"
-                                    << "Ошибка! Нет ответа от прибора: ответ неполный: 3 из 9 байт";
+                                    << "Ошибка! Нет ответа от прибора (ответ неполный: 3 из 9 байт)";
     }
 
     void failedExchangeEndsTheOperation()

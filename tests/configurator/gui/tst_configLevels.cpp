@@ -202,7 +202,8 @@ private slots:
         window.Instrument().mute = true;
         Form7Levels->ButtonLimitsWriteClick();
         QCOMPARE(window.Messages(),
-                 QStringList{QStringLiteral("Ошибка! Нет ответа от прибора: ответ не получен за 1000 мс")});
+                 QStringList{QStringLiteral(
+                     "Ошибка! Запись прервана, настройки могли записаться частично. Повторите запись.")});
         // The session is closed behind the failure, so no stray write finds it open.
         QCOMPARE(window.Requests(), (QStringList{"3", "4"}));
         QVERIFY(Form7Levels->ButtonLimitsWrite->isEnabled());

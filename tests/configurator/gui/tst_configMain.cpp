@@ -9,6 +9,7 @@
 #include "protocol/HidFunctions.h"
 #include <QComboBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QToolButton>
 
 using namespace ConfiguratorTest;
@@ -250,7 +251,7 @@ private slots:
         QCOMPARE(forms.Requests(0).size(), before); // never the other instrument under this one's name
         QVERIFY(ConfiguratorForms::Lines(Form6Time->ListBox1)
                     .last()
-                    .startsWith(QStringLiteral("Ошибка! Прибор не найден")));
+                    .startsWith(QStringLiteral("Ошибка! Прибор не подключен.")));
         QVERIFY(Form6Time->ButtonReadDClock->isEnabled());
     }
 
@@ -281,6 +282,22 @@ private slots:
         DestroyConfiguratorForms(); // the program's end, with windows holding the table's handle
         QCOMPARE(forms.sim->bus.OpenHandleCount(), 0);
         QCOMPARE(forms.sim->bus.closes, forms.sim->bus.opens);
+    }
+
+    // The longest lines (an instrument passed over, with its path and why) wrap at the designed width.
+    void longMessageLinesWrap()
+    {
+        ConfiguratorForms forms;
+        forms.Create();
+        mainForm1->show();
+        mainForm1->AddLogMessage(
+            QStringLiteral("Прибор /dev/hidraw-sim0 пропущен: не удалось прочитать серийный номер"));
+        QCoreApplication::processEvents();
+        QListWidget* list = mainForm1->ListBox1;
+        const QRect row = list->visualItemRect(list->item(0));
+        QVERIFY2(row.width() <= list->viewport()->width(), qPrintable(QString::number(row.width())));
+        QVERIFY(row.height() > list->fontMetrics().lineSpacing());
+        QVERIFY(!list->horizontalScrollBar()->isVisible());
     }
 
     void noHidLibrary_data()

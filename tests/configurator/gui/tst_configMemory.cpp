@@ -1,6 +1,7 @@
 // "Стирание памяти": the erase runs tick by tick; the test is its clock.
 #include "SettingsWindows.h"
 #include "configurator/Unit8.h"
+#include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 
@@ -18,6 +19,12 @@ public:
 };
 
 const QString success = QStringLiteral("Стирание памяти успешно выполнено");
+
+void Tick(int times)
+{
+    for (int i = 0; i < times; ++i)
+        Form8Memory->TimerLoadTimer();
+}
 } // namespace
 
 class TestConfiguratorMemory : public QObject
@@ -121,6 +128,49 @@ private slots:
         QCOMPARE(window.Messages(), QStringList{success});
         QVERIFY(!HidLink::Instance().IsOpen(handed));
         QCOMPARE(window.forms.sim->bus.OpenHandleCount(), 1);
+    }
+
+    void pendingEraseStaysWithItsInstrument_data()
+    {
+        QTest::addColumn<bool>("secondErase"); // its command goes out 2 s after the press
+        QTest::addRow("first erase of the run") << false;
+        QTest::addRow("second erase of the run") << true;
+    }
+
+    // The window is closed before the command goes out, the other instrument chosen and the window
+    // opened again: the erase still goes to the instrument it was started for.
+    void pendingEraseStaysWithItsInstrument()
+    {
+        QFETCH(bool, secondErase);
+        WindowOn<TForm8Memory> window(Form8Memory, &TmainForm1::SpeedButton6Memory,
+                                      ConfiguratorForms::Instrument(Series26, 1111) + "logRecords = 30\n" +
+                                          ConfiguratorForms::Instrument(Series26, 2222) +
+                                          "logRecords = 30\n");
+        if (secondErase) {
+            Form8Memory->ButtonLogMemEraseClick();
+            Tick(29);
+            window.Instrument(0).FillLog(30, 5, 0);
+        }
+        Form8Memory->ButtonLogMemEraseClick();
+        Tick(1);
+        Form8Memory->close();
+        mainForm1->ComboBoxDevices->setCurrentIndex(1);
+        mainForm1->ComboBoxDevicesChange();
+        window.forms.Scan();
+        QCOMPARE(mainForm1->devices.SelectedNumber(), QStringLiteral("2222"));
+        window.Clear();
+        mainForm1->SpeedButton6Memory->click();
+
+        QVERIFY(Form8Memory->PanelLoad->isVisible());
+        QVERIFY(!Form8Memory->ButtonLogMemErase->isEnabled());
+        Tick(28);
+        QCOMPARE(window.Instrument(0).eraseCount, secondErase ? 2 : 1);
+        QCOMPARE(window.Instrument(1).eraseCount, 0);
+        QCOMPARE(window.Instrument(0).log.size(), std::size_t(0));
+        QCOMPARE(window.Instrument(1).log.size(), std::size_t(30));
+        QCOMPARE(window.Messages(),
+                 (QStringList{QStringLiteral("Идёт стирание памяти прибора серии 26 номер 1111, ждите"),
+                              success}));
     }
 };
 

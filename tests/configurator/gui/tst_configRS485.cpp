@@ -63,15 +63,23 @@ private slots:
         QTest::addColumn<QString>("address");
         QTest::addColumn<QString>("rate");
         QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("name"); // pasted, past the typing limit
         QTest::addRow("empty address") << ""
                                        << "9600"
-                                       << "Ошибка! Сетевой адрес задан не корректно!";
-        QTest::addRow("address 256 before a bad rate") << "256"
-                                                       << "1200"
-                                                       << "Ошибка! Сетевой адрес задан не корректно!";
-        QTest::addRow("typed rate the instrument lacks") << "1"
-                                                         << "1200"
-                                                         << "Ошибка! Скорость обмена задана не корректно!";
+                                       << "Ошибка! Сетевой адрес задан не корректно!" << QString();
+        QTest::addRow("address 256 before a bad rate")
+            << "256"
+            << "1200"
+            << "Ошибка! Сетевой адрес задан не корректно!" << QString();
+        QTest::addRow("typed rate the instrument lacks")
+            << "1"
+            << "1200"
+            << "Ошибка! Скорость обмена задана не корректно!" << QString();
+        const QString badName = "Ошибка! Название устройства задано не корректно!";
+        QTest::addRow("name of 33 characters") << "1"
+                                               << "9600" << badName << QString(33, QLatin1Char('n'));
+        QTest::addRow("name outside the code page") << "1"
+                                                    << "9600" << badName << QStringLiteral("Склад 日");
     }
 
     void refusalsSendNothing()
@@ -79,8 +87,10 @@ private slots:
         QFETCH(QString, address);
         QFETCH(QString, rate);
         QFETCH(QString, message);
+        QFETCH(QString, name);
         RS485Window window;
         TForm5RS485& form = window.Window();
+        form.EditDeviceName2->setText(name);
         form.EditNetAddress->setText(address);
         form.ComboBoxBaudrate->setEditText(rate);
         form.ButtonWrite->click();
@@ -106,6 +116,12 @@ private slots:
         QCOMPARE(window.Requests().mid(2, 2), (QStringList{"6 112 9600", "6 113 512"}));
 
         window.UnplugSelected();
+        window.Clear();
+        form.ButtonWrite->click();
+        QCOMPARE(window.Requests(1).filter(QStringLiteral("6 ")), QStringList());
+        QCOMPARE(window.Messages(), QStringList{QStringLiteral("Ошибка! Прибор не подключен.")});
+
+        window.Reopen(&TmainForm1::SpeedButton485);
         window.Clear();
         form.ButtonWrite->click();
         QCOMPARE(window.Requests(1).value(3), QStringLiteral("6 113 0"));

@@ -108,8 +108,10 @@ private slots:
         if (before == "reopen")
             window.Reopen(&TmainForm1::SpeedButton1Registrator);
         const int target = before == "unplug" ? 1 : 0;
-        if (before == "unplug")
+        if (before == "unplug") {
             window.UnplugSelected();
+            window.Reopen(&TmainForm1::SpeedButton1Registrator);
+        }
         window.Instrument(target).SetParam(parAutoStartOn, 0);
         window.Clear();
         form.ButtonLogWriteAll->click();

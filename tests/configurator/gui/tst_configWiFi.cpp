@@ -46,7 +46,8 @@ private slots:
         form.ButtonWiFiWriteAll->click();
 
         QStringList expected{"3", "6 62 5"};
-        expected << NameWrites(71, "ssid") << NameWrites(79, "lumvorek");
+        expected << NameWrites(71, "ssid")
+                 << NameWrites(79, ZEF_DEFAULT_WIFI_PASSPHRASE); // the build's setting
         expected << "6 87 " + Packed(0xC0A80103u) << "6 91 " + Packed(0xFFFFFF00u)
                  << "6 95 " + Packed(0xC0A80101u) << "6 100 " + Packed(0xC0A80102u);
         expected << NameWrites(63, "ZEF-NOR") << "6 99 8888"

@@ -33,6 +33,7 @@ struct CheckCase
     NetworkKind kind;
     std::function<void(NetworkFields&)> change;
     const char* message;
+    bool staticAddress = true; // LAN only: false for the automatic mode
 };
 
 void PrintTo(const CheckCase& c, std::ostream* os)
@@ -48,7 +49,7 @@ TEST_P(NetworkChecks, FirstFailingCheckOnly)
 {
     const CheckCase& c = GetParam();
     NetworkFields fields = NetworkDefaults(c.kind);
-    fields.staticAddress = true;
+    fields.staticAddress = c.staticAddress;
     c.change(fields);
     const NetworkWrite write = PrepareNetworkWrite(c.kind, fields, comma);
     EXPECT_EQ(write.outcome, NetworkWrite::Refused);
@@ -95,7 +96,24 @@ INSTANTIATE_TEST_SUITE_P(
                   [](NetworkFields& f) { f.netName = name33; }, "Ошибка! Название сети задано не корректно!"},
         CheckCase{"passphrase_outside_the_code_page", NetworkKind::WiFi,
                   [](NetworkFields& f) { f.passw = QString::fromUtf8("pass\xF0\x9F\x94\x91"); },
-                  "Ошибка! Пароль сети задан не корректно!"}),
+                  "Ошибка! Пароль сети задан не корректно!"},
+        // In automatic mode the server, port, name and interval are still checked: they are still sent.
+        CheckCase{"lan_automatic_server_of_three_parts", NetworkKind::LAN,
+                  [](NetworkFields& f) { f.server = "10.0.1"; }, "Ошибка! Сервер задан не корректно!", false},
+        CheckCase{"lan_automatic_server_part_256_behind_bad_static_fields", NetworkKind::LAN,
+                  [](NetworkFields& f) { f.ip.clear(), f.mask = "x", f.server = "192.168.1.256"; },
+                  "Ошибка! Сервер задан не корректно!", false},
+        CheckCase{"lan_automatic_empty_port", NetworkKind::LAN, [](NetworkFields& f) { f.port.clear(); },
+                  "Ошибка! Порт задан не корректно!", false},
+        CheckCase{"lan_automatic_empty_device_name", NetworkKind::LAN,
+                  [](NetworkFields& f) { f.deviceName.clear(); }, "Ошибка! Название устройства не заданно!",
+                  false},
+        CheckCase{"lan_automatic_interval_text_of_no_item", NetworkKind::LAN,
+                  [](NetworkFields& f) { f.interval = "2 часа"; },
+                  "Ошибка! Интервал передачи задан не корректно!", false},
+        CheckCase{"lan_automatic_device_name_outside_the_code_page", NetworkKind::LAN,
+                  [](NetworkFields& f) { f.deviceName = QStringLiteral("Склад 日"); },
+                  "Ошибка! Название устройства задано не корректно!", false}),
     [](const testing::TestParamInfo<CheckCase>& info) { return std::string(info.param.name); });
 
 TEST(NetworkWrite, WiFiDefaultsInTheirOrder)
