@@ -191,6 +191,23 @@ void StringGrid::NumberRows(int row, int count, int firstNumber)
     ChangedRows(row, count);
 }
 
+StringGrid::RowLink StringGrid::LinkedSource() const
+{
+    const StringGridCells& cells = gridModel->Cells();
+    return {cells.Source(), cells.SourceColShift()};
+}
+
+void StringGrid::ReplaceRowSource(std::shared_ptr<const StringGridRowSource> source)
+{
+    gridModel->Cells().ReplaceSource(std::move(source));
+    ChangedRows(0, RowCount());
+}
+
+bool StringGrid::CellLinked(int col, int row) const
+{
+    return gridModel->Cells().Linked(col, row);
+}
+
 void StringGrid::ChangedRows(int row, int count)
 {
     const int top = std::max(row, 0);

@@ -46,6 +46,20 @@ public:
                   int count, int firstNumber);
     // SetCellUtf8(0, row + k, the decimal text of firstNumber + k) for k = 0 .. count - 1.
     void NumberRows(int row, int count, int firstNumber);
+    // The source the linked rows read (null while none is linked); column c of a linked row shows
+    // its column c + colShift.
+    struct RowLink
+    {
+        std::shared_ptr<const StringGridRowSource> source;
+        int colShift = 0;
+    };
+    RowLink LinkedSource() const;
+    // The linked rows read source from now on, row for row and at the same shift: a source of the
+    // same rows, with some texts recoded (StringGridRowSource::Recoded). Texts written over them
+    // stay as written.
+    void ReplaceRowSource(std::shared_ptr<const StringGridRowSource> source);
+    // Whether the cell shows its linked row's text, nothing having been written over it.
+    bool CellLinked(int col, int row) const;
 
     // Numbers beside the texts: the kept columns' cells are read once, when written, and copying
     // between grids of one reader carries the numbers along. nullopt: the text is not a number.

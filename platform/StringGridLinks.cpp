@@ -210,3 +210,14 @@ void StringGridCells::NumberRows(int row, int count, int firstNumber)
         ++r;
     }
 }
+
+void StringGridCells::ReplaceSource(std::shared_ptr<const StringGridRowSource> rowSource)
+{
+    if (!links.empty() && rowSource)
+        source = std::move(rowSource);
+}
+
+bool StringGridCells::Linked(int col, int row) const
+{
+    return Inside(col, row) && !columns[static_cast<std::size_t>(col)].Written(row) && LinkOf(row);
+}

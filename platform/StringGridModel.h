@@ -64,6 +64,13 @@ public:
     // Column 0 of rows [row, row + count) becomes firstNumber, firstNumber + 1, ... as if each
     // number's text were written there.
     void NumberRows(int row, int count, int firstNumber);
+    // The source the linked rows read (null while none is) and the shift of its columns.
+    const std::shared_ptr<const StringGridRowSource>& Source() const { return source; }
+    int SourceColShift() const { return sourceColShift; }
+    // The linked rows read rowSource from now on, row for row; nothing while none is linked.
+    void ReplaceSource(std::shared_ptr<const StringGridRowSource> rowSource);
+    // A cell of a linked row that nothing was written over.
+    bool Linked(int col, int row) const;
 
     // The reader and the columns whose numbers are kept; the kept numbers are read at once.
     // A null reader keeps none.

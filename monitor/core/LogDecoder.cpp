@@ -238,9 +238,13 @@ const LogCellFormatter::Pressure& LogCellFormatter::PressureOf(std::uint16_t p10
     std::memcpy(cell.text, text, std::min(std::size_t(length), sizeof cell.text));
     cell.length = std::uint8_t(std::min(std::size_t(length), sizeof cell.text));
     cell.p10 = p10;
-    cell.number = CellNumbers(format)(std::string_view(cell.text, cell.length))
-                      .value_or(std::numeric_limits<float>::quiet_NaN());
+    cell.number = Number(std::string_view(cell.text, cell.length));
     return cell;
+}
+
+float LogCellFormatter::Number(std::string_view text) const
+{
+    return CellNumbers(format)(text).value_or(std::numeric_limits<float>::quiet_NaN());
 }
 
 QString BuildingProgressText(int percent)

@@ -65,6 +65,8 @@ public:
     // The numbers a table reads from the texts of column 3, 4, 5, 7 or 8 of count rows, without
     // the texts; false for the other columns.
     bool Numbers(const LogValues* values, int count, int column, float* out) const;
+    // The number a table reads from a cell text in these formats, NaN when it is not one.
+    float Number(std::string_view text) const;
     LogDateTime When(const LogValues& values) const { return UnpackMoment(values.moment, baseYear); }
 
 private:

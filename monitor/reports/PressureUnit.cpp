@@ -4,6 +4,8 @@
 #include "monitor/core/MainTexts.h"
 #include "platform/FormatSettings.h"
 #include "platform/StringGrid.h"
+#include "platform/StringGridRowSource.h"
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -19,6 +21,69 @@ struct TextHash
     using is_transparent = void;
     std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
 };
+
+// Each distinct text converted once: a log holds few distinct pressures. nullopt: not a number.
+class TextConverter
+{
+public:
+    TextConverter(bool toMmHg, const FormatSettings& format) : toMmHg(toMmHg), format(format) {}
+
+    const std::optional<std::string>& operator()(std::string_view text)
+    {
+        auto found = converted.find(text);
+        if (found != converted.end())
+            return found->second;
+        std::optional<std::string> result(std::in_place); // an empty cell stays empty
+        if (!text.empty()) {
+            if (const std::optional<double> value = format.TryStrToFloat(text)) {
+                char out[32];
+                const double to = toMmHg ? *value * mmHgPerKPa : *value / mmHgPerKPa;
+                result->assign(out, std::size_t(format.FormatFixed(out, to, 4, 1)));
+            } else {
+                result.reset();
+            }
+        }
+        return converted.emplace(std::string(text), std::move(result)).first->second;
+    }
+
+private:
+    bool toMmHg;
+    const FormatSettings& format;
+    std::unordered_map<std::string, std::optional<std::string>, TextHash, std::equal_to<>> converted;
+};
+
+// The row source each table's linked rows read, converted once for all tables that share it; null
+// for a table without linked rows, or whose source cannot convert them. A source text that is no
+// number stays as it is there and clears everyConverted.
+std::vector<std::shared_ptr<const StringGridRowSource>>
+ConvertedSources(const std::vector<PressureRows>& tables, TextConverter& convert, bool& everyConverted)
+{
+    struct Done
+    {
+        StringGrid::RowLink link;
+        std::shared_ptr<const StringGridRowSource> converted;
+    };
+    std::vector<Done> done;
+    std::vector<std::shared_ptr<const StringGridRowSource>> converted(tables.size());
+    const auto recode = [&](std::string_view text) {
+        const std::optional<std::string>& to = convert(text);
+        everyConverted = everyConverted && to;
+        return to ? *to : std::string(text);
+    };
+    for (std::size_t t = 0; t < tables.size(); ++t) {
+        const StringGrid::RowLink link = tables[t].table->LinkedSource();
+        if (!link.source)
+            continue;
+        auto same = std::find_if(done.begin(), done.end(), [&](const Done& other) {
+            return other.link.source == link.source && other.link.colShift == link.colShift;
+        });
+        if (same == done.end())
+            same =
+                done.insert(done.end(), {link, link.source->Recoded(pressureColumn + link.colShift, recode)});
+        converted[t] = same->converted;
+    }
+    return converted;
+}
 } // namespace
 
 QString PressureTitle(bool mmHg)
@@ -34,38 +99,39 @@ QString RightAxisTitleIn(const QString& title, bool mmHg)
 std::optional<QString> ConvertPressure(const std::vector<PressureRows>& tables, bool toMmHg,
                                        const FormatSettings& format)
 {
-    // A log holds few distinct pressures, so each text is converted once; the rows then only
-    // look their new text up. Every row is checked before any is written.
-    std::unordered_map<std::string, std::string, TextHash, std::equal_to<>> converted;
-    std::vector<std::vector<const std::string*>> newTexts(tables.size());
+    TextConverter convert(toMmHg, format);
+    // Linked rows are converted at their row source, so they keep their links and none of them
+    // gets a text. Only when a source text is no number are they read one by one, to tell whether
+    // a table shows such a text.
+    bool everySourceTextConverted = true;
+    const std::vector<std::shared_ptr<const StringGridRowSource>> sources =
+        ConvertedSources(tables, convert, everySourceTextConverted);
+
+    // Every cell is checked before any is written.
+    std::vector<std::vector<std::pair<int, const std::string*>>> newTexts(tables.size());
     for (std::size_t t = 0; t < tables.size(); ++t) {
         const PressureRows& rows = tables[t];
-        newTexts[t].reserve(std::size_t(std::max(rows.last - rows.first + 1, 0)));
         for (int row = rows.first; row <= rows.last; ++row) {
+            const bool atSource = sources[t] && rows.table->CellLinked(pressureColumn, row);
+            if (atSource && everySourceTextConverted)
+                continue;
             const std::string_view text = rows.table->CellUtf8(pressureColumn, row);
-            auto found = converted.find(text);
-            if (found == converted.end()) {
-                std::string result;
-                if (!text.empty()) {
-                    const std::optional<double> value = format.TryStrToFloat(text);
-                    if (!value)
-                        return QStringLiteral("Давление не пересчитано: в строке %1 не число «%2».")
-                            .arg(row)
-                            .arg(QString::fromUtf8(text.data(), qsizetype(text.size())));
-                    char out[32];
-                    const double to = toMmHg ? *value * mmHgPerKPa : *value / mmHgPerKPa;
-                    result.assign(out, std::size_t(format.FormatFixed(out, to, 4, 1)));
-                }
-                found = converted.emplace(std::string(text), std::move(result)).first;
-            }
-            newTexts[t].push_back(&found->second);
+            const std::optional<std::string>& to = convert(text);
+            if (!to)
+                return QStringLiteral("Давление не пересчитано: в строке %1 не число «%2».")
+                    .arg(row)
+                    .arg(QString::fromUtf8(text.data(), qsizetype(text.size())));
+            if (!atSource)
+                newTexts[t].emplace_back(row, &*to);
         }
     }
     for (std::size_t t = 0; t < tables.size(); ++t) {
         StringGrid& table = *tables[t].table;
         table.BeginUpdate();
-        for (std::size_t k = 0; k < newTexts[t].size(); ++k)
-            table.SetCellUtf8(pressureColumn, tables[t].first + int(k), *newTexts[t][k]);
+        for (const auto& [row, text] : newTexts[t])
+            table.SetCellUtf8(pressureColumn, row, *text);
+        if (sources[t])
+            table.ReplaceRowSource(sources[t]);
         table.EndUpdate();
     }
     return std::nullopt;

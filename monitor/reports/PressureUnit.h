@@ -15,7 +15,8 @@ QString PressureTitle(bool mmHg);
 // "мм рт. ст.", exactly); a title naming neither keeps its text.
 QString RightAxisTitleIn(const QString& title, bool mmHg);
 
-// Rows first to last (included) of column 5 of one table.
+// Rows first to last (included) of column 5 of one table; they hold every row the table links to
+// a row source.
 struct PressureRows
 {
     StringGrid* table;
@@ -25,7 +26,8 @@ struct PressureRows
 
 // Converts the pressure cells to the other unit (x 7.50062 to mm Hg, / 7.50062 to kPa), read and
 // written with the format: fixed notation, 4 significant digits, 1 decimal. Empty cells stay
-// empty. All or nothing: when a cell does not read as a number, nothing is changed and the
-// error text names it.
+// empty. Linked rows keep their links: their source is converted instead, each distinct text
+// once. All or nothing: when a cell does not read as a number, nothing is changed and the error
+// text names it.
 std::optional<QString> ConvertPressure(const std::vector<PressureRows>& tables, bool toMmHg,
                                        const FormatSettings& format);

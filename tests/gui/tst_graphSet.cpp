@@ -2,6 +2,7 @@
 // steps (close versus hide), and the pressure unit of both tables.
 #include "../fixtures/TabStops.h"
 #include "GuiTestSupport.h"
+#include "monitor/core/CellNumbers.h"
 #include "monitor/core/MainTexts.h"
 #include "monitor/reports/ColorPanel.h"
 #include "monitor/reports/PressureUnit.h"
@@ -80,6 +81,8 @@ private slots:
     void rowsArrivingWhileOpenAreConvertedOnce();
     void unreadablePressureConvertsNothing();
     void unitUsesTheTablesSeparator();
+    void linkedRowsConvertAsTheirTexts_data();
+    void linkedRowsConvertAsTheirTexts();
     void rightAxisTitle_data();
     void rightAxisTitle();
     void colourSettingRoundTrip();
@@ -432,6 +435,64 @@ void TestGraphSet::unitUsesTheTablesSeparator()
     QCOMPARE(FormMain->StringGrid->Cells(5, 1), QStringLiteral("759.8"));
     QCOMPARE(FormMain->StringGridFiltr->Cells(5, 5), QStringLiteral("742.6"));
     QVERIFY(Dialogs::ShownMessages().isEmpty());
+}
+
+// Rows a table links are converted at their source; they must end as the same rows written as
+// texts do, there and back, beside rows written over them or after them as text.
+void TestGraphSet::linkedRowsConvertAsTheirTexts_data()
+{
+    QTest::addColumn<int>("writtenRow");      // a linked row whose pressure is written as text; 0: none
+    QTest::addColumn<int>("textRows");        // rows written as text after the linked ones
+    QTest::addColumn<bool>("pointSeparator"); // the linked texts with "," read as no number now
+    QTest::addRow("linked rows only") << 0 << 0 << false;
+    QTest::addRow("a pressure written over a linked row") << 3 << 0 << false;
+    QTest::addRow("text rows after the linked ones") << 0 << 2 << false;
+    QTest::addRow("linked texts that read as no number") << 3 << 2 << true;
+}
+
+void TestGraphSet::linkedRowsConvertAsTheirTexts()
+{
+    QFETCH(int, writtenRow);
+    QFETCH(int, textRows);
+    QFETCH(bool, pointSeparator);
+    MonitorForms forms;
+    auto records = GuiTest::Series(4, start, 60);
+    const auto withoutPressure = GuiTest::Series(2, start.addSecs(240), 60, 0x53);
+    records.insert(records.end(), withoutPressure.begin(), withoutPressure.end());
+    forms.Load(GuiTest::WriteLog(forms.File("data.log"), records));
+    const int linkedRows = int(records.size());
+    const int rows = 1 + linkedRows + textRows;
+
+    StringGrid linked(nullptr, 9, rows);
+    StringGrid texts(nullptr, 9, rows);
+    KeepCellNumbers({&linked, &texts});
+    linked.CopyCells(*FormMain->StringGrid, 0, 1, 0, 1, 9, linkedRows);
+    for (int row = 1; row <= linkedRows; ++row)
+        for (int col = 0; col < 9; ++col)
+            texts.SetCells(col, row, linked.Cells(col, row));
+    QVERIFY(linked.CellLinked(5, 1));
+    for (StringGrid* table : {&linked, &texts}) {
+        if (writtenRow > 0)
+            table->SetCells(5, writtenRow, QStringLiteral("98,7"));
+        for (int row = linkedRows + 1; row < rows; ++row)
+            table->SetCells(5, row, row % 2 ? QStringLiteral("0") : QStringLiteral("102,4"));
+    }
+    if (pointSeparator)
+        FormatSettings::Set(QLocale(QLocale::English, QLocale::UnitedStates));
+
+    for (const bool toMmHg : {true, false}) {
+        const std::optional<QString> fromLinks =
+            ConvertPressure({{&linked, 1, rows - 1}}, toMmHg, FormatSettings::Current());
+        const std::optional<QString> fromTexts =
+            ConvertPressure({{&texts, 1, rows - 1}}, toMmHg, FormatSettings::Current());
+        QCOMPARE(fromLinks, fromTexts);
+        QCOMPARE(fromLinks.has_value(), pointSeparator);
+        for (int row = 1; row < rows; ++row) {
+            QCOMPARE(linked.Cells(5, row), texts.Cells(5, row));
+            QCOMPARE(linked.CellNumber(5, row), texts.CellNumber(5, row));
+        }
+        QVERIFY(linked.CellLinked(5, 1)); // converted at its source
+    }
 }
 
 void TestGraphSet::rightAxisTitle_data()
