@@ -117,7 +117,7 @@ ProbeResult OpenNextDevice(int firstIndex, int maxNumberReads, sHidReport& repor
             link.Close(handle);
             device = *known;
             device->answered = false;
-            result.notes << QStringLiteral("Прибор №%1 %2 не ответил (%3), но остаётся в списке")
+            result.notes << QStringLiteral("Прибор серии %1 номер %2 не ответил (%3), но остаётся в списке")
                                 .arg(known->series)
                                 .arg(known->number, why);
         }

@@ -254,7 +254,7 @@ private slots:
         QVERIFY2(last.contains(QStringLiteral(" -> ОШИБКА! Нет ответа от прибора (чтение параметра ")),
                  qPrintable(last));
         QVERIFY(MessageListHas(QStringLiteral(
-            "Прибор №261 1234 не ответил (ответ не получен за 1000 мс), но остаётся в списке")));
+            "Прибор серии 261 номер 1234 не ответил (ответ не получен за 1000 мс), но остаётся в списке")));
         for (int i = 0; i < FormSetting->ListBox1->count(); ++i) {
             const QString line = FormSetting->ListBox1->item(i)->text();
             QVERIFY2(!line.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))), qPrintable(line));

@@ -248,7 +248,7 @@ TEST_F(DiscoveryTest, PassedOverInstrumentsAreNamedInRussian)
     ASSERT_EQ(second.table.size(), 1u);
     EXPECT_FALSE(second.table[0].answered);
     EXPECT_EQ(second.notes.last(),
-              "Прибор №261 1234 не ответил (ответ не получен за 20 мс), но остаётся в списке");
+              "Прибор серии 261 номер 1234 не ответил (ответ не получен за 20 мс), но остаётся в списке");
     EXPECT_EQ(DeviceSetUnavailableMessage(), "Не удалось получить список устройств HID");
     CloseTable(first.table, second.table);
     CloseTable(second.table);
