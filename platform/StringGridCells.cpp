@@ -357,7 +357,9 @@ void StringGridCells::Numbers(int col, int firstRow, int count, float* out) cons
             k += run;
             continue;
         }
-        const int run = std::min({count - k, chunkRows - (row & (chunkRows - 1)), rows - row});
+        // Written rows run to the chunk's end at most, and never into the next link.
+        const int run =
+            std::min({count - k, chunkRows - (row & (chunkRows - 1)), rows - row, NextLinkRow(row) - row});
         if (!column.HasChunk(row)) {
             std::fill(out + k, out + k + run, emptyNumber);
         } else if (column.kept) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <limits>
 
 const StringGridCells::Link* StringGridCells::LinkOf(int row) const
 {
@@ -18,6 +19,13 @@ const StringGridCells::Link* StringGridCells::LinkOf(int row) const
         return nullptr;
     lastLink = static_cast<std::size_t>(after - 1 - links.begin());
     return &link;
+}
+
+int StringGridCells::NextLinkRow(int row) const
+{
+    const auto after = std::upper_bound(links.begin(), links.end(), row,
+                                        [](int r, const Link& link) { return r < link.row; });
+    return after == links.end() ? std::numeric_limits<int>::max() : after->row;
 }
 
 std::string_view StringGridCells::LinkedText(const Link& link, int col, int row) const

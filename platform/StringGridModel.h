@@ -139,6 +139,7 @@ private:
 
     // Links (StringGridLinks.cpp).
     const Link* LinkOf(int row) const;
+    int NextLinkRow(int row) const; // the first row of the first link that starts after row; INT_MAX: none
     std::string_view LinkedText(const Link& link, int col, int row) const;
     // Rows [row, row + count) stop reading links; the cells of columns outside [firstCol, endCol)
     // that read a link keep its text as their own.

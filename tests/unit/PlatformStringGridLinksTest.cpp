@@ -78,17 +78,25 @@ StringGridCells TextCopy(const StringGridCells& cells)
     return copy;
 }
 
+// Cell by cell and in one read of the whole column (as the series and the statistics read it,
+// across written and linked rows alike), the numbers are what the texts read as.
 void ExpectSameNumbers(const StringGridCells& cells)
 {
-    for (int col = 0; col < cells.ColCount(); ++col)
+    for (int col = 0; col < cells.ColCount(); ++col) {
+        std::vector<float> column(static_cast<std::size_t>(cells.RowCount()));
+        cells.Numbers(col, 0, cells.RowCount(), column.data());
         for (int row = 0; row < cells.RowCount(); ++row) {
             const std::optional<float> read = ReadPlain(cells.Get(col, row));
             const std::optional<float> kept = cells.Number(col, row);
+            const float inColumn = column[static_cast<std::size_t>(row)];
             ASSERT_EQ(read.has_value(), kept.has_value()) << col << "," << row;
+            ASSERT_EQ(read.has_value(), !std::isnan(inColumn)) << col << "," << row << " in one read";
             if (read) {
                 EXPECT_EQ(*read, *kept) << col << "," << row;
+                EXPECT_EQ(*read, inColumn) << col << "," << row << " in one read";
             }
         }
+    }
 }
 
 TEST(PlatformStringGridLinks, LinkedRowsReadTheSourceAndWrittenCellsReadBackAsWritten)
@@ -220,6 +228,7 @@ TEST(PlatformStringGridLinks, LinkingAnotherSourceKeepsTheRowsOfTheFirstAsTexts)
         for (int row = 1; row < 4; ++row)
             EXPECT_EQ(after[col][row], before[col][row]);
     EXPECT_EQ(cells.Get(1, 4), "s1.50");
+    ExpectSameNumbers(cells);
     EXPECT_EQ(first.use_count(), 1) << "the first source is let go";
 }
 } // namespace
