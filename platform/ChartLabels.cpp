@@ -38,11 +38,6 @@ QStringView LabelPool::View(std::uint32_t id) const
     return QStringView(text.data() + offsets[id], static_cast<qsizetype>(offsets[id + 1] - offsets[id]));
 }
 
-std::size_t LabelPool::Bytes() const
-{
-    return text.capacity() * sizeof(char16_t) + offsets.capacity() * sizeof(std::uint32_t);
-}
-
 void LabelPool::Clear()
 {
     text.clear();

@@ -23,7 +23,6 @@ public:
     void Reserve(std::size_t labels);
     QStringView View(std::uint32_t id) const;
     std::size_t Count() const { return offsets.size() - 1; }
-    std::size_t Bytes() const;
     void Clear();
 
 private:
