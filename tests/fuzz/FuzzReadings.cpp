@@ -10,6 +10,7 @@
 #include "platform/FormatSettings.h"
 #include "protocol/HidReport.h"
 
+#include <QRegularExpression>
 #include <cmath>
 #include <cstdlib>
 #include <fuzzer/FuzzedDataProvider.h>
@@ -62,19 +63,19 @@ void Level(const QString& text, QChar separator)
     }
 }
 
-// Digits only, blanks around, at most `max`: what the RS-485 window takes.
+// Digits only, blanks around, at most `max`: what the RS-485 window takes, read here through Qt's
+// own number reading rather than the window's, so a fault in either shows.
 std::optional<std::int64_t> WholeNumber(const QString& text, std::int64_t max)
 {
-    const QStringView digits = QStringView(text).trimmed();
-    if (digits.isEmpty())
+    static const QRegularExpression digits(QStringLiteral("\\A[0-9]+\\z"));
+    const QString trimmed = text.trimmed();
+    if (!digits.match(trimmed).hasMatch())
         return std::nullopt;
-    std::int64_t value = 0;
-    for (const QChar c : digits) {
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-        value = std::min<std::int64_t>(value * 10 + (c.unicode() - u'0'), max + 1);
-    }
-    return value <= max ? std::optional(value) : std::nullopt;
+    bool fits = false;
+    const qulonglong value = trimmed.toULongLong(&fits); // a number beyond 64 bits is beyond `max` too
+    if (!fits || value > qulonglong(max))
+        return std::nullopt;
+    return std::int64_t(value);
 }
 
 void RS485(const QString& address, const QString& rate, int parityItem)
