@@ -1,11 +1,15 @@
 #include "protocol/HidLink.h"
 #include "protocol/HidFunctions.h"
+#include "protocol/InstrumentLock.h"
 
 #include <QLoggingCategory>
 #include <algorithm>
 #include <chrono>
 #include <dlfcn.h>
 #include <map>
+#include <memory>
+#include <thread>
+#include <unistd.h>
 #include <utility>
 
 Q_LOGGING_CATEGORY(lcHidLink, "zef.hid")
@@ -18,22 +22,24 @@ constexpr int ReplySize = ReportSize - 1; // unnumbered input reports arrive wit
 constexpr int MaxDrainedReports = 256;    // bounds the drain against an instrument that never stops sending
 // How long after its request a reply that missed its exchange may still come, in reply waits.
 constexpr int OwedReplyTimeouts = 3;
+// How long an exchange waits for another program's turn with the instrument, in reply waits: longer
+// than the longest exchange, and a write session on a silent instrument, take.
+constexpr int TurnWaitTimeouts = 10;
 
 struct OpenDevice
 {
     hid_device* device = nullptr;
     QByteArray path;
-    // Replies that other handles of the same instrument read since this one last drained: hidraw put a
-    // copy of each into this handle's queue as well.
-    int copiesQueued = 0;
+    // SharedReplies::consumed when this handle was last emptied: every reply read off since then by
+    // another handle, of this program or another, waits here as a copy.
+    std::uint64_t seen = 0;
 };
 
-// Replies an instrument still owes for exchanges that gave up waiting. A late reply reaches every handle
-// of the instrument and would be taken for the reply of the next request, shifting every later value.
-struct OwedReplies
+// This program's hold of an instrument's lock; exchanges inside a write session share the session's.
+struct Turn
 {
-    int count = 0;
-    std::int64_t awaitedUntilMs = 0; // measured from the latest request that owes one
+    std::unique_ptr<InstrumentLock> lock;
+    int depth = 0;
 };
 
 struct LinkState
@@ -44,12 +50,13 @@ struct LinkState
     const HidFunctions* testFunctions = nullptr;
     QByteArray libraryName = DefaultLibraryName;
     std::map<DeviceHandle, OpenDevice> devices;
-    std::map<QByteArray, OwedReplies> owed; // by device path
+    std::map<QByteArray, Turn> turns; // by device path
     // Handles are never reused, so a handle kept from an earlier scan can never reach another device.
     DeviceHandle nextHandle = 1;
     int replyTimeoutMs = 1000;
     QString lastError;
     std::function<std::int64_t()> tickMs; // empty: the steady clock
+    std::function<void(int)> sleepMs;     // empty: the thread sleeps
 };
 
 LinkState& State()
@@ -65,6 +72,14 @@ std::int64_t NowMs(const LinkState& s)
     return std::chrono::duration_cast<std::chrono::milliseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
         .count();
+}
+
+void SleepMs(const LinkState& s, int milliseconds)
+{
+    if (s.sleepMs)
+        s.sleepMs(milliseconds);
+    else
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
 QString HidErrorText(hid_device* device)
@@ -165,7 +180,7 @@ void HidLink::Release()
     for (auto& [handle, open] : s.devices)
         s.functions.close(open.device);
     s.devices.clear();
-    s.owed.clear();
+    s.turns.clear();
     s.functions.exit();
     s.usable = false;
     UnloadLibrary(s);
@@ -197,11 +212,82 @@ std::optional<std::vector<HidInterfaceInfo>> HidLink::Enumerate()
     return interfaces;
 }
 
+namespace {
+
+// Takes this program's turn with the instrument at `path`, waiting for another program's turn to end
+// within a bound; nested takes share the outer one. False when the turn could not be had.
+bool TakeTurn(LinkState& s, const QByteArray& path)
+{
+    Turn& turn = s.turns[path];
+    if (!turn.lock)
+        turn.lock = std::make_unique<InstrumentLock>(path);
+    if (turn.depth > 0) {
+        ++turn.depth;
+        return true;
+    }
+    const std::int64_t giveUpAtMs = NowMs(s) + std::int64_t(TurnWaitTimeouts) * s.replyTimeoutMs;
+    while (!turn.lock->TryAcquire()) {
+        if (NowMs(s) >= giveUpAtMs)
+            return Fail(s, QStringLiteral("прибор занят другой программой"),
+                        QStringLiteral("%1 stayed locked by another program for %2 ms")
+                            .arg(InstrumentLock::FileFor(path))
+                            .arg(TurnWaitTimeouts * s.replyTimeoutMs));
+        SleepMs(s, 1);
+    }
+    turn.depth = 1;
+    return true;
+}
+
+void EndTurn(LinkState& s, const QByteArray& path)
+{
+    const auto it = s.turns.find(path);
+    if (it == s.turns.end() || it->second.depth == 0)
+        return;
+    if (--it->second.depth == 0) {
+        it->second.lock->Release();
+        // A program waiting for its turn gets it now, before this one can take the next.
+        if (s.sleepMs)
+            s.sleepMs(0);
+        else
+            std::this_thread::yield();
+    }
+}
+
+// The lock's content for the length of a turn: read when it starts, written back when it ends.
+class TurnScope
+{
+public:
+    TurnScope(LinkState& s, const QByteArray& path) : s(s), path(path), held(TakeTurn(s, path))
+    {
+        if (held)
+            replies = s.turns[path].lock->Read();
+    }
+    ~TurnScope()
+    {
+        if (!held)
+            return;
+        s.turns[path].lock->Write(replies);
+        EndTurn(s, path);
+    }
+    TurnScope(const TurnScope&) = delete;
+    TurnScope& operator=(const TurnScope&) = delete;
+
+    LinkState& s;
+    QByteArray path;
+    bool held;
+    SharedReplies replies;
+};
+
+} // namespace
+
 DeviceHandle HidLink::Open(const QByteArray& path)
 {
     LinkState& s = State();
     if (!s.usable)
         return InvalidHandle;
+    // Inside the turn, so that no reply read off elsewhere falls between the open and the count of
+    // copies this handle starts from.
+    TurnScope turn(s, path);
     hid_device* device = s.functions.openPath(path.constData());
     if (!device) {
         Fail(s, QStringLiteral("прибор не открывается"),
@@ -209,7 +295,7 @@ DeviceHandle HidLink::Open(const QByteArray& path)
         return InvalidHandle;
     }
     const DeviceHandle handle = s.nextHandle++;
-    s.devices.emplace(handle, OpenDevice{device, path, 0});
+    s.devices.emplace(handle, OpenDevice{device, path, turn.replies.consumed});
     return handle;
 }
 
@@ -219,8 +305,17 @@ void HidLink::Close(DeviceHandle handle)
     const auto it = s.devices.find(handle);
     if (it == s.devices.end())
         return;
+    const QByteArray path = it->second.path;
     s.functions.close(it->second.device);
     s.devices.erase(it);
+    const bool lastOfInstrument = std::none_of(s.devices.begin(), s.devices.end(),
+                                               [&](const auto& open) { return open.second.path == path; });
+    if (!lastOfInstrument)
+        return;
+    // Without a handle this program can no longer read what the instrument owes it.
+    TurnScope turn(s, path);
+    if (turn.held && turn.replies.ownerPid == ::getpid())
+        turn.replies.owed = 0;
 }
 
 bool HidLink::IsOpen(DeviceHandle handle) const
@@ -228,21 +323,36 @@ bool HidLink::IsOpen(DeviceHandle handle) const
     return State().devices.count(handle) != 0;
 }
 
-namespace {
-
-// Every open handle of the instrument got a copy of a reply that one of them read.
-void CountCopies(LinkState& s, DeviceHandle reader, const QByteArray& path)
+bool HidLink::BeginTurn(DeviceHandle handle)
 {
-    for (auto& [handle, open] : s.devices)
-        if (handle != reader && open.path == path)
-            ++open.copiesQueued;
+    LinkState& s = State();
+    const auto it = s.devices.find(handle);
+    return it != s.devices.end() && TakeTurn(s, it->second.path);
 }
 
-// Empties the handle's queue before a request: copies of replies meant for other handles, and replies
-// the instrument owed for exchanges that gave up. An owed reply not yet arrived is waited for until its
-// own bound, but only within this exchange's wait (`waitEndMs`): a silent instrument costs each exchange
-// one reply wait, never one plus the wait of the exchange before. False when the device fails.
-bool DrainBeforeWrite(LinkState& s, DeviceHandle handle, OpenDevice& open, std::int64_t waitEndMs)
+void HidLink::EndTurn(DeviceHandle handle)
+{
+    LinkState& s = State();
+    const auto it = s.devices.find(handle);
+    if (it != s.devices.end())
+        ::EndTurn(s, it->second.path);
+}
+
+namespace {
+
+// Owed replies whose window has passed will not come: the instrument dropped those requests. A window
+// further ahead than any request can open was written on another clock (a restart) and means nothing.
+int OwedAt(const LinkState& s, const SharedReplies& replies, std::int64_t nowMs)
+{
+    const std::int64_t window = std::int64_t(OwedReplyTimeouts) * s.replyTimeoutMs;
+    if (replies.owed <= 0 || nowMs >= replies.owedUntilMs || replies.owedUntilMs > nowMs + window)
+        return 0;
+    return replies.owed;
+}
+
+// Empties the handle's queue before a request: copies of replies that other handles read off, and late
+// replies, counted against those owed. False when the device fails.
+bool DrainBeforeWrite(LinkState& s, OpenDevice& open, SharedReplies& replies)
 {
     unsigned char scratch[64];
     int drained = 0;
@@ -253,29 +363,100 @@ bool DrainBeforeWrite(LinkState& s, DeviceHandle handle, OpenDevice& open, std::
         if (pending < 0)
             return Fail(s, ReadFailed(), QStringLiteral("read failed: ") + HidErrorText(open.device));
     }
-    const int copies = std::exchange(open.copiesQueued, 0);
-    const auto owedIt = s.owed.find(open.path);
-    if (owedIt == s.owed.end())
-        return true;
-    OwedReplies& owed = owedIt->second;
-    owed.count -= std::max(0, drained - copies);
-    while (owed.count > 0) {
-        const std::int64_t left = std::min(owed.awaitedUntilMs, waitEndMs) - NowMs(s);
-        if (left <= 0)
+    const std::uint64_t copies = replies.consumed - std::min(replies.consumed, open.seen);
+    const int late = drained - int(std::min<std::uint64_t>(copies, std::uint64_t(drained)));
+    replies.owed = std::max(0, OwedAt(s, replies, NowMs(s)) - late);
+    replies.consumed += std::uint64_t(late);
+    open.seen = replies.consumed;
+    return true;
+}
+
+enum class ReplyWait { Ours, TimedOut, Failed };
+
+// Reads replies after a request until its own. The instrument answers in order, so the replies it
+// still owes come first; each one read restarts this exchange's wait, as the instrument turns to our
+// request only then. An owed reply whose window passes is given up, and then the reply in hand is ours.
+ReplyWait AwaitOwnReply(LinkState& s, OpenDevice& open, SharedReplies& replies, std::int64_t writtenAtMs,
+                        unsigned char* reply, int& received)
+{
+    std::int64_t deadlineMs = writtenAtMs + s.replyTimeoutMs;
+    std::int64_t nowMs = NowMs(s);
+    int read = 0;
+    for (;;) {
+        const int older = OwedAt(s, replies, nowMs);
+        if (read > older)
             break;
-        const int late = s.functions.readTimeout(open.device, scratch, sizeof scratch, int(left));
-        if (late < 0)
-            return Fail(s, ReadFailed(), QStringLiteral("read failed: ") + HidErrorText(open.device));
-        if (late == 0)
-            break;
-        --owed.count;
-        CountCopies(s, handle, open.path);
+        if (nowMs >= deadlineMs) {
+            if (read == 0) {
+                // Nothing came: ours is owed as well, and every owed reply's window runs from this request.
+                replies.owed = older + 1;
+                replies.owedUntilMs = writtenAtMs + std::int64_t(OwedReplyTimeouts) * s.replyTimeoutMs;
+                replies.ownerPid = ::getpid();
+            } else {
+                // Fewer replies than requests: either an owed reply was dropped and ours came, or ours is
+                // late as well. The oldest windows stay, so an instrument that dropped one request is
+                // back once that request's window has passed, and a run of failures cannot extend it.
+                replies.owed = older + 1 - read;
+            }
+            return ReplyWait::TimedOut;
+        }
+        const std::int64_t waitUntilMs = older > 0 ? std::min(deadlineMs, replies.owedUntilMs) : deadlineMs;
+        unsigned char next[ReplySize];
+        const int got = s.functions.readTimeout(open.device, next, ReplySize, int(waitUntilMs - nowMs));
+        if (got < 0)
+            return ReplyWait::Failed;
+        if (got == 0) {
+            // A read that gives nothing has waited its time, whatever the clock says.
+            nowMs = std::max(NowMs(s), waitUntilMs);
+            continue;
+        }
+        received = got;
+        std::copy(next, next + got, reply);
+        ++read;
+        ++replies.consumed;
+        nowMs = NowMs(s);
+        if (read <= older)
+            deadlineMs = std::max(deadlineMs, nowMs + s.replyTimeoutMs);
     }
-    // Past its bound the instrument has dropped the request: nothing more will come. Within it the
-    // request still goes out (the closing command of a write session must reach the instrument), and
-    // the replies still owed are counted against the requests that owe them.
-    if (owed.count <= 0 || NowMs(s) >= owed.awaitedUntilMs)
-        s.owed.erase(owedIt);
+    replies.owed = 0;
+    open.seen = replies.consumed;
+    return ReplyWait::Ours;
+}
+
+bool ExchangeInTurn(LinkState& s, OpenDevice& open, sHidReport& report, SharedReplies& replies)
+{
+    if (!DrainBeforeWrite(s, open, replies))
+        return false;
+    hid_device* device = open.device;
+    unsigned char request[ReportSize];
+    std::copy(report.bytes.begin(), report.bytes.end(), request);
+    request[0] = 0;
+    const int written = s.functions.write(device, request, ReportSize);
+    if (written != ReportSize)
+        return Fail(s, QStringLiteral("запрос не передан прибору"),
+                    written < 0
+                        ? QStringLiteral("write failed: ") + HidErrorText(device)
+                        : QStringLiteral("write failed: %1 of %2 bytes").arg(written).arg(ReportSize));
+
+    unsigned char reply[ReplySize];
+    int received = 0;
+    const ReplyWait wait = AwaitOwnReply(s, open, replies, NowMs(s), reply, received);
+    open.seen = replies.consumed;
+    if (wait == ReplyWait::TimedOut)
+        return Fail(s, QStringLiteral("ответ не получен за %1 мс").arg(s.replyTimeoutMs),
+                    QStringLiteral("no reply within %1 ms from %2")
+                        .arg(s.replyTimeoutMs)
+                        .arg(QString::fromLocal8Bit(open.path)));
+    if (wait == ReplyWait::Failed)
+        return Fail(s, ReadFailed(), QStringLiteral("read failed: ") + HidErrorText(device));
+    if (received != ReplySize)
+        return Fail(s, QStringLiteral("ответ неполный: %1 из %2 байт").arg(received).arg(ReplySize),
+                    QStringLiteral("reply of %1 bytes, expected %2: %3")
+                        .arg(received)
+                        .arg(ReplySize)
+                        .arg(HexBytes(reply, received)));
+    report.bytes[0] = 0;
+    std::copy(reply, reply + ReplySize, report.bytes.begin() + 1);
     return true;
 }
 
@@ -288,47 +469,8 @@ bool HidLink::Exchange(DeviceHandle handle, sHidReport& report)
     if (it == s.devices.end())
         return Fail(s, QStringLiteral("прибор не подключён"),
                     QStringLiteral("handle %1 is not open").arg(handle));
-    OpenDevice& open = it->second;
-    hid_device* device = open.device;
-    const std::int64_t waitEndMs = NowMs(s) + s.replyTimeoutMs;
-    if (!DrainBeforeWrite(s, handle, open, waitEndMs))
-        return false;
-
-    unsigned char request[ReportSize];
-    std::copy(report.bytes.begin(), report.bytes.end(), request);
-    request[0] = 0;
-    const int written = s.functions.write(device, request, ReportSize);
-    if (written != ReportSize)
-        return Fail(s, QStringLiteral("запрос не передан прибору"),
-                    written < 0
-                        ? QStringLiteral("write failed: ") + HidErrorText(device)
-                        : QStringLiteral("write failed: %1 of %2 bytes").arg(written).arg(ReportSize));
-    const std::int64_t writtenAtMs = NowMs(s);
-
-    unsigned char reply[ReplySize];
-    const int received = s.functions.readTimeout(device, reply, ReplySize,
-                                                 int(std::max<std::int64_t>(0, waitEndMs - writtenAtMs)));
-    if (received == 0) {
-        OwedReplies& owed = s.owed[open.path];
-        ++owed.count;
-        owed.awaitedUntilMs = writtenAtMs + std::int64_t(OwedReplyTimeouts) * s.replyTimeoutMs;
-        return Fail(s, QStringLiteral("ответ не получен за %1 мс").arg(s.replyTimeoutMs),
-                    QStringLiteral("no reply within %1 ms from %2")
-                        .arg(s.replyTimeoutMs)
-                        .arg(QString::fromLocal8Bit(open.path)));
-    }
-    if (received < 0)
-        return Fail(s, ReadFailed(), QStringLiteral("read failed: ") + HidErrorText(device));
-    CountCopies(s, handle, open.path);
-    if (received != ReplySize)
-        return Fail(s, QStringLiteral("ответ неполный: %1 из %2 байт").arg(received).arg(ReplySize),
-                    QStringLiteral("reply of %1 bytes, expected %2: %3")
-                        .arg(received)
-                        .arg(ReplySize)
-                        .arg(HexBytes(reply, received)));
-    report.bytes[0] = 0;
-    std::copy(reply, reply + ReplySize, report.bytes.begin() + 1);
-    return true;
+    TurnScope turn(s, it->second.path);
+    return turn.held && ExchangeInTurn(s, it->second, report, turn.replies);
 }
 
 QString HidLink::LastError() const
@@ -349,6 +491,11 @@ int HidLink::ReplyTimeoutMs() const
 void HidLink::SetTickSourceForTest(std::function<std::int64_t()> tickMs)
 {
     State().tickMs = std::move(tickMs);
+}
+
+void HidLink::SetSleeperForTest(std::function<void(int)> sleepMs)
+{
+    State().sleepMs = std::move(sleepMs);
 }
 
 void HidLink::SetFunctionsForTest(const HidFunctions* functions)
@@ -393,7 +540,9 @@ std::optional<std::int32_t> ReadChannel(DeviceHandle h, sHidReport& r, std::uint
     return r.Value();
 }
 
-bool WriteSession(DeviceHandle h, sHidReport& r, const ParamWrites& params, bool applyNetwork)
+namespace {
+
+bool WriteSessionInTurn(DeviceHandle h, sHidReport& r, const ParamWrites& params, bool applyNetwork)
 {
     HidLink& link = HidLink::Instance();
     BuildWriteOpenReport(r);
@@ -420,4 +569,18 @@ bool WriteSession(DeviceHandle h, sHidReport& r, const ParamWrites& params, bool
         return link.Exchange(h, r);
     }
     return true;
+}
+
+} // namespace
+
+bool WriteSession(DeviceHandle h, sHidReport& r, const ParamWrites& params, bool applyNetwork)
+{
+    // One turn for the whole session: another program's request inside it would meet an instrument
+    // that takes parameter writes.
+    HidLink& link = HidLink::Instance();
+    const bool ownTurn = link.BeginTurn(h);
+    const bool ok = WriteSessionInTurn(h, r, params, applyNetwork);
+    if (ownTurn)
+        link.EndTurn(h);
+    return ok;
 }

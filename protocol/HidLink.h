@@ -44,12 +44,17 @@ public:
     void Close(DeviceHandle handle);
     bool IsOpen(DeviceHandle handle) const;
 
-    // One request/reply pair; false on a failed write, a timeout or a short read, and then the
-    // report still holds the request. No exchange waits longer than one reply wait in all. After a
-    // timeout the instrument still owes that reply, for up to three reply waits from its request:
-    // the next exchange with it on any handle first waits for it within its own reply wait and drops
-    // it, so a late reply is never taken for the reply of a later request.
+    // One request/reply pair, in this program's turn with the instrument; false on a failed write, a
+    // timeout or a short read, and then the report still holds the request. Its reply has one whole
+    // reply wait from the request. A reply that missed its exchange is still owed for three reply waits
+    // from its request, to every program: the instrument answers in order, so the owed replies come
+    // first and are dropped, and a late reply is never taken for the reply of a later request.
     bool Exchange(DeviceHandle handle, sHidReport& report);
+    // Keeps every other program's exchanges with the handle's instrument out until EndTurn, so that a
+    // write session reaches the instrument whole; the exchanges in between share the turn. False when
+    // another program kept the instrument for ten reply waits.
+    bool BeginTurn(DeviceHandle handle);
+    void EndTurn(DeviceHandle handle);
     // Why the last operation failed, in Russian, to follow "Нет ответа от прибора: ".
     QString LastError() const;
 
@@ -63,6 +68,8 @@ public:
     static void SetLibraryNameForTest(const QByteArray& fileName); // empty: the default name
     // The link's milliseconds, for a simulated bus that keeps its own clock (empty: the steady clock).
     static void SetTickSourceForTest(std::function<std::int64_t()> tickMs);
+    // How the link pauses while another program has its turn (empty: the thread sleeps).
+    static void SetSleeperForTest(std::function<void(int)> sleepMs);
 };
 
 // The lines the link's owner logs for a failed Bind(), in order: that the library did not load, when
@@ -74,6 +81,6 @@ std::optional<std::int32_t> ReadParam(DeviceHandle h, sHidReport& r, std::uint16
 std::optional<std::int32_t> ReadChannel(DeviceHandle h, sHidReport& r, std::uint8_t channel);
 // Parameter writes of one session, (number, value) in the order they are sent.
 using ParamWrites = std::vector<std::pair<std::uint16_t, std::int32_t>>;
-// Command 3, one command 6 per write in order, command 4 (and command 10 when asked).
+// Command 3, one command 6 per write in order, command 4 (and command 10 when asked), in one turn.
 // Stops at the first failed exchange and returns false.
 bool WriteSession(DeviceHandle h, sHidReport& r, const ParamWrites& params, bool applyNetwork = false);

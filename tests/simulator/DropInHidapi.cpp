@@ -1,12 +1,16 @@
 // A stand-in for libhidapi-hidraw.so.0: the programs load it when its directory comes first on
 // LD_LIBRARY_PATH. The devices come from the scenario file named by ZEF_SIM_SCENARIO; the instruments'
 // state lives in the file named by ZEF_SIM_STATE, read and written under a lock around every request,
-// so that two programs talk to one instrument.
+// so that two programs talk to one instrument. Every reply goes through a second file beside it, so
+// that it reaches the open handles of every process, as hidraw delivers it.
 #include "simulator/SimHidApi.h"
 #include "simulator/SimScenario.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <deque>
 #include <fcntl.h>
 #include <fstream>
 #include <sstream>
@@ -62,12 +66,125 @@ private:
     int fd = -1;
 };
 
+std::int64_t SteadyMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// The replies of every process's requests, newest last: "sequence interface arrival bytes" per line,
+// the arrival on the steady clock that all processes share. Each process brings in the lines it has
+// not seen yet and hands them to its own open handles of the interface.
+class SharedReplyLog
+{
+public:
+    SharedReplyLog(const std::string& path, std::int64_t busStartMs) : startMs(busStartMs)
+    {
+        if (!path.empty())
+            fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd < 0)
+            return;
+        ::flock(fd, LOCK_SH);
+        const std::deque<Line> lines = ReadLines();
+        ::flock(fd, LOCK_UN);
+        seen = lines.empty() ? 0 : lines.back().sequence; // what came before this process is not its
+    }
+    ~SharedReplyLog()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    bool Usable() const { return fd >= 0; }
+
+    // The instrument answers one request at a time, whoever sent it: no reply arrives before the last.
+    void Publish(int interfaceIndex, SimHandle::Pending& reply)
+    {
+        ::flock(fd, LOCK_EX);
+        std::deque<Line> lines = ReadLines();
+        Line line{lines.empty() ? 1 : lines.back().sequence + 1, interfaceIndex, reply.arrivesAtMs + startMs,
+                  reply.bytes};
+        for (const Line& earlier : lines)
+            if (earlier.interfaceIndex == interfaceIndex)
+                line.arrivesAtMs = std::max(line.arrivesAtMs, earlier.arrivesAtMs);
+        reply.arrivesAtMs = line.arrivesAtMs - startMs;
+        lines.push_back(line);
+        while (lines.size() > KeptLines)
+            lines.pop_front();
+        std::string text;
+        for (const Line& l : lines) {
+            text += std::to_string(l.sequence) + ' ' + std::to_string(l.interfaceIndex) + ' ' +
+                    std::to_string(l.arrivesAtMs) + ' ';
+            for (std::uint8_t b : l.bytes)
+                text += {"0123456789abcdef"[b >> 4], "0123456789abcdef"[b & 0x0F]};
+            text += '\n';
+        }
+        if (::ftruncate(fd, 0) == 0)
+            (void)!::pwrite(fd, text.data(), text.size(), 0);
+        ::flock(fd, LOCK_UN);
+    }
+
+    void Collect(SimBus& bus)
+    {
+        ::flock(fd, LOCK_SH);
+        const std::deque<Line> lines = ReadLines();
+        ::flock(fd, LOCK_UN);
+        for (const Line& line : lines) {
+            if (line.sequence <= seen)
+                continue;
+            seen = line.sequence;
+            if (line.interfaceIndex >= 0 && line.interfaceIndex < int(bus.interfaces.size()))
+                bus.Deliver(line.interfaceIndex, {line.bytes, line.arrivesAtMs - startMs});
+        }
+    }
+
+private:
+    struct Line
+    {
+        std::uint64_t sequence = 0;
+        int interfaceIndex = -1;
+        std::int64_t arrivesAtMs = 0;
+        std::vector<std::uint8_t> bytes;
+    };
+    static constexpr std::size_t KeptLines = 64;
+
+    std::deque<Line> ReadLines() const
+    {
+        std::string text;
+        char chunk[4096];
+        for (off_t at = 0;;) {
+            const ssize_t n = ::pread(fd, chunk, sizeof chunk, at);
+            if (n <= 0)
+                break;
+            text.append(chunk, std::size_t(n));
+            at += n;
+        }
+        std::deque<Line> lines;
+        std::istringstream in(text);
+        Line line;
+        std::string hex;
+        while (in >> line.sequence >> line.interfaceIndex >> line.arrivesAtMs >> hex) {
+            line.bytes.clear();
+            for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+                line.bytes.push_back(std::uint8_t(std::stoi(hex.substr(i, 2), nullptr, 16)));
+            lines.push_back(line);
+        }
+        return lines;
+    }
+
+    int fd = -1;
+    std::int64_t startMs;
+    std::uint64_t seen = 0;
+};
+
 struct DropIn
 {
     SimBus bus;
     SharedState state;
+    std::int64_t startMs = SteadyMs();
+    SharedReplyLog replies;
 
-    DropIn() : state(Env("ZEF_SIM_STATE"))
+    DropIn() : state(Env("ZEF_SIM_STATE")), replies(RepliesFile(), startMs)
     {
         const std::string scenario = Env("ZEF_SIM_SCENARIO");
         std::ifstream in(scenario);
@@ -79,16 +196,25 @@ struct DropIn
         PlaceLogMirrors(bus, Env("ZEF_SIM_STATE"));
         // A real instrument takes its time; a mute one keeps the caller waiting for its whole timeout.
         // The clock starts at the load, so that a scenario's times count from the program's start.
-        bus.nowMs = [start = std::chrono::steady_clock::now()] {
-            return std::int64_t(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                    std::chrono::steady_clock::now() - start)
-                                    .count());
-        };
+        bus.nowMs = [this] { return SteadyMs() - startMs; };
         bus.sleep = [](int ms) {
             std::this_thread::sleep_for(std::chrono::milliseconds(std::min(ms, 5000)));
         };
         bus.beforeRequest = [this] { state.Lock(bus); };
         bus.afterRequest = [this] { state.Unlock(bus); };
+        if (replies.Usable()) {
+            bus.publishReply = [this](int interfaceIndex, SimHandle::Pending& reply) {
+                replies.Publish(interfaceIndex, reply);
+            };
+            bus.collectReplies = [this] { replies.Collect(bus); };
+        }
+    }
+
+    // Beside the state file; without one, replies stay within the process.
+    static std::string RepliesFile()
+    {
+        const std::string state = Env("ZEF_SIM_STATE");
+        return state.empty() ? std::string() : state + ".replies";
     }
 
     static std::string Env(const char* name)

@@ -46,6 +46,9 @@ SimHandle* SimBus::Live(int handle)
 
 int SimBus::Open(const std::string& path)
 {
+    // What arrived before the open never reaches the new handle.
+    if (collectReplies)
+        collectReplies();
     const auto it = std::find_if(interfaces.begin(), interfaces.end(),
                                  [&](const SimInterface& i) { return i.path == path && i.present; });
     if (it == interfaces.end() || it->openFails) {
@@ -78,15 +81,15 @@ int SimBus::Write(int handle, const std::uint8_t* data, std::size_t length)
     SimRequest request{};
     std::memcpy(request.data(), data, std::min(length, request.size()));
     h->requests.push_back(request);
-    const SimInterface& target = interfaces[h->interfaceIndex];
-    if (target.instrument < 0)
+    wire.emplace_back(handle, request);
+    const int interfaceIndex = h->interfaceIndex;
+    if (interfaces[interfaceIndex].instrument < 0)
         return int(length);
 
     beforeRequest();
-    SimInstrument& instrument = instruments[target.instrument];
-    if (instrument.muteAtMs >= 0 && nowMs() >= instrument.muteAtMs)
-        instrument.mute = true;
-    const std::optional<SimReply> reply = instrument.Respond(request);
+    SimInstrument& instrument = instruments[interfaces[interfaceIndex].instrument];
+    const std::optional<SimReply> reply =
+        instrument.SilentAt(nowMs()) ? std::nullopt : instrument.Respond(request);
     afterRequest();
     if (!reply)
         return int(length);
@@ -94,35 +97,81 @@ int SimBus::Write(int handle, const std::uint8_t* data, std::size_t length)
     const std::size_t size =
         instrument.shortReplyBytes > 0 ? std::size_t(instrument.shortReplyBytes) : reply->size();
     pending.bytes.assign(reply->begin(), reply->begin() + std::min(size, reply->size()));
-    SimInterface& face = interfaces[h->interfaceIndex];
+    SimInterface& face = interfaces[interfaceIndex];
     pending.arrivesAtMs = std::max(nowMs() + instrument.latencyMs, face.lastReplyAtMs);
-    face.lastReplyAtMs = pending.arrivesAtMs;
-    for (SimHandle& other : handles)
-        if (other.open && other.interfaceIndex == h->interfaceIndex)
-            other.input.push_back(pending);
+    if (publishReply) {
+        publishReply(interfaceIndex, pending);
+    } else {
+        face.lastReplyAtMs = pending.arrivesAtMs;
+        Deliver(interfaceIndex, pending);
+    }
     return int(length);
+}
+
+void SimBus::Deliver(int interfaceIndex, const SimHandle::Pending& reply)
+{
+    for (SimHandle& other : handles)
+        if (other.open && other.interfaceIndex == interfaceIndex)
+            other.input.push_back(reply);
 }
 
 int SimBus::Read(int handle, std::uint8_t* data, std::size_t length, int timeoutMs)
 {
-    SimHandle* h = Live(handle);
-    if (!h || !interfaces[h->interfaceIndex].present) {
-        lastError = L"device unplugged";
-        return -1;
+    const std::int64_t deadline = nowMs() + std::max(0, timeoutMs);
+    for (;;) {
+        if (collectReplies)
+            collectReplies();
+        SimHandle* h = Live(handle);
+        if (!h || !interfaces[h->interfaceIndex].present) {
+            lastError = L"device unplugged";
+            return -1;
+        }
+        const std::int64_t now = nowMs();
+        if (!h->input.empty() && h->input.front().arrivesAtMs <= now) {
+            SimHandle::Pending& next = h->input.front();
+            const std::size_t count = std::min(length, next.bytes.size());
+            std::memcpy(data, next.bytes.data(), count);
+            h->input.pop_front();
+            return int(count);
+        }
+        // A reply later than the wait stays on its way and arrives at its own time, for whoever reads then.
+        if (now >= deadline)
+            return 0;
+        std::int64_t until = deadline;
+        if (!h->input.empty())
+            until = std::min(until, h->input.front().arrivesAtMs);
+        // Replies of other processes can turn up at any moment: look again every millisecond.
+        sleep(int(collectReplies ? std::min<std::int64_t>(until - now, 1) : until - now));
     }
-    const std::int64_t now = nowMs();
-    // A reply later than the wait stays on its way and arrives at its own time, for whoever reads then.
-    if (h->input.empty() || h->input.front().arrivesAtMs > now + timeoutMs) {
-        sleep(timeoutMs);
-        return 0;
+}
+
+void SimBus::AdvanceVirtual(int ms)
+{
+    const std::int64_t target = virtualNowMs + std::max(0, ms);
+    if (!runningClients) {
+        runningClients = true;
+        // A client that ran without moving on (it waits for something) runs again once time has passed.
+        std::vector<SimClient*> waiting;
+        for (;;) {
+            SimClient* next = nullptr;
+            for (SimClient* client : clients)
+                if (client->NextEventMs() <= target &&
+                    std::find(waiting.begin(), waiting.end(), client) == waiting.end() &&
+                    (!next || client->NextEventMs() < next->NextEventMs()))
+                    next = client;
+            if (!next)
+                break;
+            if (next->NextEventMs() > virtualNowMs) {
+                virtualNowMs = next->NextEventMs();
+                waiting.clear();
+            }
+            next->Run(virtualNowMs);
+            if (next->NextEventMs() <= virtualNowMs)
+                waiting.push_back(next);
+        }
+        runningClients = false;
     }
-    SimHandle::Pending& next = h->input.front();
-    if (next.arrivesAtMs > now)
-        sleep(int(next.arrivesAtMs - now));
-    const std::size_t count = std::min(length, next.bytes.size());
-    std::memcpy(data, next.bytes.data(), count);
-    h->input.pop_front();
-    return int(count);
+    virtualNowMs = std::max(virtualNowMs, target);
 }
 
 int SimBus::OpenHandleCount() const

@@ -37,6 +37,16 @@ struct SimHandle
     std::deque<Pending> input;
 };
 
+// Another program on the bus, driven by the bus's virtual clock: whenever a wait lets time pass, each
+// client runs at the times it asks for, as a program running beside the one under test would.
+class SimClient
+{
+public:
+    virtual ~SimClient() = default;
+    virtual std::int64_t NextEventMs() const = 0;
+    virtual void Run(std::int64_t nowMs) = 0;
+};
+
 class SimBus
 {
 public:
@@ -59,12 +69,17 @@ public:
     int Read(int handle, std::uint8_t* data, std::size_t length, int timeoutMs);
 
     int OpenHandleCount() const;
+    // Lets the virtual clock pass, running the other clients at their times on the way.
+    void AdvanceVirtual(int ms);
     // Every request that reached the interface, over all its handles, in order of handle.
     std::vector<SimRequest> RequestsTo(int interfaceIndex) const;
 
     std::deque<SimInstrument> instruments; // a deque keeps references stable while instruments are added
     std::vector<SimInterface> interfaces;
     std::vector<SimHandle> handles; // the id of a handle is its index
+    // Every request in the order it reached the bus, with the handle that sent it.
+    std::vector<std::pair<int, SimRequest>> wire;
+    std::vector<SimClient*> clients;
     int opens = 0;
     int closes = 0;
     std::wstring lastError;
@@ -72,12 +87,19 @@ public:
     // default, a virtual clock that a wait merely advances; the drop-in library uses the real one.
     std::int64_t virtualNowMs = 0;
     std::function<std::int64_t()> nowMs = [this] { return virtualNowMs; };
-    std::function<void(int)> sleep = [this](int ms) { virtualNowMs += ms; };
+    std::function<void(int)> sleep = [this](int ms) { AdvanceVirtual(ms); };
     // Called around every request with the instrument's state, so the drop-in library can share it
     // between processes.
     std::function<void()> beforeRequest = [] {};
     std::function<void()> afterRequest = [] {};
+    // Replies for the handles of other processes too (the drop-in library): a reply goes out through
+    // `publishReply`, which may hold it back behind replies of other processes, and reaches the handles
+    // of this process when `collectReplies` brings it in. Empty: replies reach this process's handles at once.
+    std::function<void(int interfaceIndex, SimHandle::Pending& reply)> publishReply;
+    std::function<void()> collectReplies;
+    void Deliver(int interfaceIndex, const SimHandle::Pending& reply);
 
 private:
     SimHandle* Live(int handle);
+    bool runningClients = false;
 };

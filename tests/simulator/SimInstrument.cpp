@@ -165,6 +165,11 @@ void SimInstrument::SetClock(const SimRequest& r)
     clockOffsetSeconds = SimCivilSeconds(year, month, day, hour, min, sec) - now();
 }
 
+bool SimInstrument::SilentAt(std::int64_t busMs) const
+{
+    return mute || (muteAtMs >= 0 && busMs >= muteAtMs && (muteUntilMs < 0 || busMs < muteUntilMs));
+}
+
 std::optional<SimReply> SimInstrument::Respond(const SimRequest& request)
 {
     if (mute)

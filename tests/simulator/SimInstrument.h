@@ -16,6 +16,10 @@ using SimRequest = std::array<std::uint8_t, 10>;
 using SimReply = std::array<std::uint8_t, 9>; // without the report id, as hidraw delivers it
 using SimLogRecord = std::array<std::uint8_t, 16>;
 
+// Real instruments take a few milliseconds to answer; a reply that is there the moment the request has
+// gone out hides every fault of a link that does not wait for it.
+constexpr int SimDefaultLatencyMs = 2;
+
 // Local wall-clock seconds since 1970 with no time zone: the instrument's clock knows none.
 std::int64_t SimLocalNow();
 std::int64_t SimCivilSeconds(int year, int month, int day, int hour, int minute, int second);
@@ -46,6 +50,7 @@ public:
     explicit SimInstrument(std::int32_t number = 1234, std::int32_t seriesDigit = 0);
 
     std::optional<SimReply> Respond(const SimRequest& request);
+    bool SilentAt(std::int64_t busMs) const;
 
     std::int32_t Param(std::uint16_t number) const;
     void SetParam(std::uint16_t number, std::int32_t value) { params[number] = value; }
@@ -71,9 +76,10 @@ public:
     std::vector<SimRefusal> refusals;
 
     // Faults on demand.
-    bool mute = false;          // takes requests, never replies
-    std::int64_t muteAtMs = -1; // when 0 or more: turns mute at this time on the bus's clock
-    int latencyMs = 0;          // a reply arrives this late
+    bool mute = false;             // takes requests, never replies
+    std::int64_t muteAtMs = -1;    // when 0 or more: silent from this time on the bus's clock ...
+    std::int64_t muteUntilMs = -1; // ... until this time, when 0 or more
+    int latencyMs = SimDefaultLatencyMs; // a reply arrives this late
     int shortReplyBytes = 0;    // when above 0, replies are cut to this many bytes
     int largeNumberReads = 0;   // parameter 0 reads above 65535 this many more times
     int differingReplies = 0;   // this many more replies to reads carry a value off by a changing amount

@@ -115,6 +115,8 @@ bool ApplyInstrumentKey(SimBus& bus, const std::string& key, const std::string& 
         inst.mute = n != 0;
     else if (key == "muteAfterMs")
         inst.muteAtMs = n;
+    else if (key == "muteUntilMs")
+        inst.muteUntilMs = n;
     else if (key == "latencyMs")
         inst.latencyMs = int(n);
     else if (key == "shortReplyBytes")

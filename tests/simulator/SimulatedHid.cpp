@@ -1,6 +1,7 @@
 #include "simulator/SimulatedHid.h"
 
 #include "protocol/HidFunctions.h"
+#include "protocol/InstrumentLock.h"
 #include "simulator/SimHidApi.h"
 
 namespace {
@@ -17,6 +18,9 @@ SimulatedHid::SimulatedHid()
     HidLink::SetFunctionsForTest(&installed);
     // The link measures its waits on the bus's clock, the one the simulated replies arrive by.
     HidLink::SetTickSourceForTest([this] { return bus.nowMs(); });
+    // While another client has its turn, the link's pauses let the bus's time pass for it.
+    HidLink::SetSleeperForTest([this](int ms) { bus.sleep(ms); });
+    InstrumentLock::SetDirectoryForTest(lockFolder.path());
     HidLink::Instance().Bind();
 }
 
@@ -25,6 +29,8 @@ SimulatedHid::~SimulatedHid()
     HidLink::Instance().Release();
     HidLink::SetFunctionsForTest(nullptr);
     HidLink::SetTickSourceForTest({});
+    HidLink::SetSleeperForTest({});
+    InstrumentLock::SetDirectoryForTest({});
     current = nullptr;
 }
 

@@ -5,6 +5,8 @@
 #include "protocol/HidLink.h"
 #include "simulator/SimBus.h"
 
+#include <QTemporaryDir>
+
 class SimulatedHid
 {
 public:
@@ -19,4 +21,8 @@ public:
     SimBus bus;
     int initCalls = 0;
     int exitCalls = 0;
+
+private:
+    // The instruments' lock files, apart from every other test's and program's.
+    QTemporaryDir lockFolder;
 };

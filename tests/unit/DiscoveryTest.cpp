@@ -273,7 +273,8 @@ TEST_F(DiscoveryTest, SilentInstrumentCostsEachScanOneReplyWait)
             const auto requestsBefore = sim.bus.RequestsTo(1).size();
             ScanResult next = keepEntries ? ScanDevices(MonitorScanRules, report, table)
                                           : ScanDevices(ConfiguratorScanRules, report);
-            EXPECT_LE(sim.bus.virtualNowMs - started, 1000) << "scan " << scan;
+            // The answering ones take their few milliseconds each.
+            EXPECT_LE(sim.bus.virtualNowMs - started, 1000 + 10 * SimDefaultLatencyMs) << "scan " << scan;
             EXPECT_EQ(sim.bus.RequestsTo(1).size(), requestsBefore + 1) << "one read of the silent one";
             EXPECT_EQ(next.table.size(), keepEntries ? 3u : 2u);
             CloseTable(table, next.table);

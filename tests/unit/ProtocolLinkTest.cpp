@@ -1,6 +1,7 @@
 // The HID link against the simulated bus: what reaches the wire, and every way an exchange can fail.
 #include "protocol/HidFunctions.h"
 #include "protocol/HidLink.h"
+#include "simulator/SimPoller.h"
 #include "simulator/SimulatedHid.h"
 
 #include <gtest/gtest.h>
@@ -167,7 +168,7 @@ TEST_F(ProtocolLinkTest, RepliesForOtherHandlesAndLateRepliesAreDrained)
 
     instrument->latencyMs = 50;
     EXPECT_FALSE(ReadParam(handle, report, parDeviceNumber));
-    instrument->latencyMs = 0;
+    instrument->latencyMs = SimDefaultLatencyMs;
     // The next read may spend its wait on the reply still owed; none takes that reply for its own.
     EXPECT_NE(ReadParam(handle, report, parSeriesDigit), std::optional<std::int32_t>(1234));
     EXPECT_EQ(ReadParam(handle, report, parSeriesDigit), 1) << "the late reply to parameter 0 is not ours";
@@ -209,7 +210,7 @@ TEST_P(ProtocolTimingTest, EveryReplyBelongsToItsOwnRequest)
     }
     EXPECT_EQ(sim.bus.virtualNowMs - started, c.firstAnswers ? c.latencyMs : 1000);
 
-    instrument.latencyMs = 0;
+    instrument.latencyMs = SimDefaultLatencyMs;
     sim.bus.sleep(c.pauseMs);
     const DeviceHandle next = c.otherHandle ? second : first;
     const std::pair<DeviceHandle, std::pair<std::uint16_t, std::int32_t>> reads[] = {
@@ -253,10 +254,17 @@ TEST(ProtocolMuteTest, CostsABoundedWaitOnce)
     instrument.mute = true;
     EXPECT_FALSE(ReadParam(h, report, parDeviceNumber));
     instrument.mute = false;
-    const auto started = sim.bus.virtualNowMs;
+    // Whether the reply that comes is the owed one or its own, the next exchange cannot tell before the
+    // owed reply's window has passed; it costs its own wait, and the instrument is back after the window.
+    auto started = sim.bus.virtualNowMs;
+    const auto next = ReadParam(h, report, parSeriesDigit);
+    EXPECT_LE(sim.bus.virtualNowMs - started, 1000 + instrument.latencyMs);
+    if (next) {
+        EXPECT_EQ(*next, 1);
+    }
+    started = sim.bus.virtualNowMs;
     EXPECT_EQ(ReadParam(h, report, parSeriesDigit), 1);
-    EXPECT_LE(sim.bus.virtualNowMs - started, 1000)
-        << "the owed reply is awaited within the exchange's own wait";
+    EXPECT_LE(sim.bus.virtualNowMs - started, 1000 + instrument.latencyMs);
 }
 
 // A silent instrument costs every exchange one reply wait, whether the exchanges follow each other at
@@ -283,8 +291,205 @@ TEST(ProtocolMuteTest, EveryExchangeCostsOneReplyWaitAtMost)
         sim.bus.sleep(3000);
         const auto started = sim.bus.virtualNowMs;
         EXPECT_EQ(ReadParam(h, report, parSeriesDigit), 1) << "pause " << pauseMs;
-        EXPECT_EQ(sim.bus.virtualNowMs, started) << "requests owed past their bound are not awaited";
+        EXPECT_EQ(sim.bus.virtualNowMs - started, instrument.latencyMs)
+            << "requests owed past their bound are not awaited";
     }
+}
+
+// The window in which a missed reply may still come runs from its request, not from the timeout.
+TEST(ProtocolMuteTest, OwedWindowRunsFromTheRequest)
+{
+    SimulatedHid sim;
+    SimInstrument& instrument = sim.bus.AddInstrument(L"1A0042", 1234, 1);
+    HidLink& link = HidLink::Instance();
+    const DeviceHandle h = link.Open(sim.bus.interfaces[0].path.c_str());
+    sHidReport report;
+    const auto requestedAt = sim.bus.virtualNowMs;
+    instrument.mute = true; // the request is dropped
+    EXPECT_FALSE(ReadParam(h, report, parDeviceNumber));
+    instrument.mute = false;
+    sim.bus.sleep(int(requestedAt + 3500 - sim.bus.virtualNowMs));
+    const auto started = sim.bus.virtualNowMs;
+    EXPECT_EQ(ReadParam(h, report, parSeriesDigit), 1);
+    EXPECT_EQ(sim.bus.virtualNowMs - started, instrument.latencyMs) << "answered at once";
+}
+
+// One missed reply, then the program goes on as the configurator does: a scan at once and then one a
+// second after the last ended, each reading parameters 110 and 0 on a handle of its own, and the
+// window's read again 15 s later. The instrument answers again; no exchange outlasts its own wait by
+// more than the replies it waited behind, and none takes another request's reply.
+struct MissedReplyCase
+{
+    const char* name;
+    std::int64_t muteForMs = 0; // silent from the window's read on, this long
+    bool dropOne = false;       // the window's request alone gets no reply
+    int lateByMs = 0;           // the window's reply comes this late
+};
+
+class ProtocolMissedReplyTest : public ::testing::TestWithParam<MissedReplyCase>
+{
+};
+
+TEST_P(ProtocolMissedReplyTest, InstrumentComesBack)
+{
+    const MissedReplyCase& c = GetParam();
+    SimulatedHid sim;
+    SimInstrument& instrument = sim.bus.AddInstrument(L"170001", 1234);
+    sim.bus.AddInstrument(L"1C0002", 5678, 1);
+    HidLink& link = HidLink::Instance();
+    const QByteArray path = sim.bus.interfaces[0].path.c_str();
+    const DeviceHandle window = link.Open(path);
+    sHidReport windowReport;
+    sHidReport scanReport;
+    sim.bus.sleep(3500);
+
+    int requests = 0;
+    const int firstRequest = int(sim.bus.RequestsTo(0).size());
+    sim.bus.beforeRequest = [&] {
+        const bool windowsRead = requests++ == 0;
+        if (c.dropOne)
+            instrument.mute = windowsRead;
+        if (c.lateByMs)
+            instrument.latencyMs = windowsRead ? c.lateByMs : SimDefaultLatencyMs;
+    };
+    if (c.muteForMs) {
+        instrument.muteAtMs = sim.bus.virtualNowMs;
+        instrument.muteUntilMs = sim.bus.virtualNowMs + c.muteForMs;
+    }
+    const auto readAt = sim.bus.virtualNowMs;
+    EXPECT_FALSE(ReadParam(window, windowReport, parTLimitMax));
+    ASSERT_EQ(int(sim.bus.RequestsTo(0).size()), firstRequest + 1);
+
+    std::int64_t backAt = -1;
+    while (sim.bus.virtualNowMs < readAt + 15000) {
+        const DeviceHandle scan = link.Open(path);
+        bool answered = true;
+        for (const auto& [param, value] : {std::pair{parSeriesDigit, 0}, std::pair{parDeviceNumber, 1234}}) {
+            const auto started = sim.bus.virtualNowMs;
+            const auto reply = ReadParam(scan, scanReport, param);
+            EXPECT_LE(sim.bus.virtualNowMs - started, 2000) << "parameter " << param;
+            if (reply) {
+                EXPECT_EQ(*reply, value) << "parameter " << param << " at " << started - readAt << " ms";
+            }
+            answered = answered && reply;
+        }
+        link.Close(scan);
+        if (answered && backAt < 0)
+            backAt = sim.bus.virtualNowMs - readAt;
+        sim.bus.sleep(1000);
+    }
+    EXPECT_GE(backAt, 0) << "the scans find the instrument again";
+    EXPECT_LE(backAt, 6000);
+    const auto started = sim.bus.virtualNowMs;
+    EXPECT_EQ(ReadParam(window, windowReport, parTLimitMax), 557) << "the window's read 15 s later";
+    EXPECT_EQ(sim.bus.virtualNowMs - started, SimDefaultLatencyMs);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Misses, ProtocolMissedReplyTest,
+    ::testing::Values(MissedReplyCase{"SilentFor1500ms", 1500, false, 0},
+                      MissedReplyCase{"OneDroppedReply", 0, true, 0},
+                      MissedReplyCase{"OneReplyLateBy1500ms", 0, false, 1500},
+                      MissedReplyCase{"OneReplyLateBy2900ms", 0, false, 2900},
+                      MissedReplyCase{"OneReplyLateBy5000ms", 0, false, 5000}),
+    [](const ::testing::TestParamInfo<MissedReplyCase>& info) { return std::string(info.param.name); });
+
+// Another program polls the instrument every few milliseconds while this one does what each of its
+// windows does. Both take turns with the instrument, so each one's replies stay its own, and no write
+// session lets the other's request in.
+TEST(ProtocolSecondProgramTest, EachProgramGetsItsOwnReplies)
+{
+    SimulatedHid sim;
+    SimInstrument& instrument = sim.bus.AddInstrument(L"170001", 1234);
+    instrument.channels[chTemp].steady = -45;
+    instrument.channels[chHumi].steady = 783;
+    HidLink& link = HidLink::Instance();
+    const DeviceHandle h = link.Open(sim.bus.interfaces[0].path.c_str());
+    SimPoller other(sim.bus, 0, parDeviceNumber, 3);
+    sHidReport r;
+
+    const std::vector<std::pair<const char*, std::function<void(int)>>> windows = {
+        {"logger",
+         [&](int round) {
+             EXPECT_EQ(ReadParam(h, r, parLogOnPowerUp), instrument.Param(parLogOnPowerUp));
+             EXPECT_EQ(ReadParam(h, r, parLogInterval), instrument.Param(parLogInterval));
+             EXPECT_EQ(ReadParam(h, r, parLogOptions), instrument.Param(parLogOptions));
+             EXPECT_TRUE(WriteSession(h, r, {{parLogOnPowerUp, round % 2}, {parLogInterval, 5 + round % 3}}));
+             EXPECT_EQ(instrument.Param(parLogInterval), 5 + round % 3);
+         }},
+        {"levels, read twice and compared",
+         [&](int round) {
+             for (std::uint16_t p = parTLimitMaxOn; p <= parRHLimitMinHold; ++p)
+                 for (int twice = 0; twice < 2; ++twice)
+                     EXPECT_EQ(ReadParam(h, r, p), instrument.Param(p)) << "parameter " << p;
+             EXPECT_TRUE(WriteSession(h, r, {{parTLimitMax, 500 + round}, {parRHLimitMin, 40 + round}}));
+             EXPECT_EQ(instrument.Param(parTLimitMax), 500 + round);
+         }},
+        {"Wi-Fi and LAN",
+         [&](int round) {
+             for (std::uint16_t p = parDeviceName; p < parNetPassw + 8; ++p)
+                 EXPECT_EQ(ReadParam(h, r, p), instrument.Param(p)) << "parameter " << p;
+             EXPECT_EQ(ReadParam(h, r, parServerPort), instrument.Param(parServerPort));
+             ParamWrites writes;
+             for (std::uint16_t p = parDeviceName; p < parDeviceName + 8; ++p)
+                 writes.push_back({p, round * 100 + p});
+             EXPECT_TRUE(WriteSession(h, r, writes, true));
+             EXPECT_EQ(instrument.Param(parDeviceName + 7), round * 100 + parDeviceName + 7);
+         }},
+        {"RS-485",
+         [&](int round) {
+             EXPECT_EQ(ReadParam(h, r, parRS485Addr), instrument.Param(parRS485Addr));
+             EXPECT_EQ(ReadParam(h, r, parRS485Baud), instrument.Param(parRS485Baud));
+             EXPECT_TRUE(WriteSession(h, r, {{parRS485Addr, round}, {parRS485Baud, 19200}}));
+             EXPECT_EQ(instrument.Param(parRS485Addr), round);
+         }},
+        {"clock",
+         [&](int) {
+             BuildSetClockReport(r, 30, 45, 13, 5, 15, 3, 24);
+             EXPECT_TRUE(link.Exchange(h, r));
+             BuildReadClockReport(r);
+             EXPECT_TRUE(link.Exchange(h, r));
+             EXPECT_EQ(r.bytes[6], 15) << "day of month";
+             EXPECT_EQ(r.bytes[8], 24) << "year";
+         }},
+        {"memory erase",
+         [&](int) {
+             BuildEraseLogReport(r);
+             EXPECT_TRUE(link.Exchange(h, r));
+             EXPECT_EQ(ReadParam(h, r, parLogMemUsed), 0);
+         }},
+        {"current measurements",
+         [&](int) {
+             EXPECT_EQ(ReadChannel(h, r, chTemp), -45);
+             EXPECT_EQ(ReadChannel(h, r, chHumi), 783);
+             EXPECT_EQ(ReadParam(h, r, parMeasureExtra), instrument.Param(parMeasureExtra));
+         }},
+    };
+    for (int round = 0; round < 5; ++round)
+        for (const auto& [name, run] : windows) {
+            SCOPED_TRACE(name);
+            run(round);
+        }
+
+    EXPECT_GT(other.values.size(), 100u);
+    EXPECT_EQ(other.timeouts, 0);
+    for (const std::int32_t value : other.values)
+        ASSERT_EQ(value, 1234) << "the other program took one of ours";
+    EXPECT_TRUE(instrument.refusals.empty());
+    // From a session's opening to its closing (and the command that applies it), only this program.
+    const int poller = int(sim.bus.handles.size()) - 1;
+    bool inSession = false;
+    int previous = -1;
+    for (const auto& [handle, request] : sim.bus.wire) {
+        EXPECT_FALSE(inSession && handle == poller) << "the other program's request inside a session";
+        if (handle != poller && request[1] == cmdWriteOpen)
+            inSession = true;
+        if (handle != poller && request[1] == cmdWriteClose)
+            inSession = false;
+        if (request[1] == cmdApplyNetwork) {
+            EXPECT_NE(previous, poller) << "the other program's request before the session's command 10";
+        }
+        previous = handle;    }
 }
 
 TEST_F(ProtocolLinkTest, WriteSessionOrderAndGuards)
