@@ -374,35 +374,32 @@ bool DrainBeforeWrite(LinkState& s, OpenDevice& open, SharedReplies& replies)
 enum class ReplyWait { Ours, TimedOut, Failed };
 
 // Reads replies after a request until its own. The instrument answers in order, so the replies it
-// still owes come first; each one read restarts this exchange's wait, as the instrument turns to our
-// request only then. An owed reply whose window passes is given up, and then the reply in hand is ours.
-ReplyWait AwaitOwnReply(LinkState& s, OpenDevice& open, SharedReplies& replies, std::int64_t writtenAtMs,
+// still owes come first: each reply that comes while one is owed settles it and restarts this
+// exchange's wait, as the instrument turns to our request only then. Owed replies whose window passes
+// are given up, and the next reply is ours.
+ReplyWait AwaitOwnReply(LinkState& s, SharedReplies& replies, hid_device* device, std::int64_t writtenAtMs,
                         unsigned char* reply, int& received)
 {
     std::int64_t deadlineMs = writtenAtMs + s.replyTimeoutMs;
     std::int64_t nowMs = NowMs(s);
-    int read = 0;
+    bool anyReply = false;
     for (;;) {
         const int older = OwedAt(s, replies, nowMs);
-        if (read > older)
-            break;
         if (nowMs >= deadlineMs) {
-            if (read == 0) {
+            if (!anyReply) {
                 // Nothing came: ours is owed as well, and every owed reply's window runs from this request.
-                replies.owed = older + 1;
                 replies.owedUntilMs = writtenAtMs + std::int64_t(OwedReplyTimeouts) * s.replyTimeoutMs;
                 replies.ownerPid = ::getpid();
-            } else {
-                // Fewer replies than requests: either an owed reply was dropped and ours came, or ours is
-                // late as well. The oldest windows stay, so an instrument that dropped one request is
-                // back once that request's window has passed, and a run of failures cannot extend it.
-                replies.owed = older + 1 - read;
             }
+            // Otherwise an owed reply was dropped and ours came, or ours is late as well: the window
+            // stays, so an instrument that dropped one request is back once that window has passed,
+            // and a run of such failures cannot push it on.
+            replies.owed = older + 1;
             return ReplyWait::TimedOut;
         }
         const std::int64_t waitUntilMs = older > 0 ? std::min(deadlineMs, replies.owedUntilMs) : deadlineMs;
         unsigned char next[ReplySize];
-        const int got = s.functions.readTimeout(open.device, next, ReplySize, int(waitUntilMs - nowMs));
+        const int got = s.functions.readTimeout(device, next, ReplySize, int(waitUntilMs - nowMs));
         if (got < 0)
             return ReplyWait::Failed;
         if (got == 0) {
@@ -410,17 +407,18 @@ ReplyWait AwaitOwnReply(LinkState& s, OpenDevice& open, SharedReplies& replies, 
             nowMs = std::max(NowMs(s), waitUntilMs);
             continue;
         }
-        received = got;
-        std::copy(next, next + got, reply);
-        ++read;
+        anyReply = true;
         ++replies.consumed;
         nowMs = NowMs(s);
-        if (read <= older)
-            deadlineMs = std::max(deadlineMs, nowMs + s.replyTimeoutMs);
+        if (older == 0) {
+            received = got;
+            std::copy(next, next + got, reply);
+            replies.owed = 0;
+            return ReplyWait::Ours;
+        }
+        replies.owed = older - 1;
+        deadlineMs = std::max(deadlineMs, nowMs + s.replyTimeoutMs);
     }
-    replies.owed = 0;
-    open.seen = replies.consumed;
-    return ReplyWait::Ours;
 }
 
 bool ExchangeInTurn(LinkState& s, OpenDevice& open, sHidReport& report, SharedReplies& replies)
@@ -440,7 +438,7 @@ bool ExchangeInTurn(LinkState& s, OpenDevice& open, sHidReport& report, SharedRe
 
     unsigned char reply[ReplySize];
     int received = 0;
-    const ReplyWait wait = AwaitOwnReply(s, open, replies, NowMs(s), reply, received);
+    const ReplyWait wait = AwaitOwnReply(s, replies, device, NowMs(s), reply, received);
     open.seen = replies.consumed;
     if (wait == ReplyWait::TimedOut)
         return Fail(s, QStringLiteral("ответ не получен за %1 мс").arg(s.replyTimeoutMs),

@@ -136,6 +136,48 @@ StepResult Answer(const QString& answer)
     return {};
 }
 
+// The program's clock: from its start, which is when the simulated instruments' times count from too.
+QElapsedTimer& SinceStart()
+{
+    static QElapsedTimer started = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return started;
+}
+
+StepResult At(const QString& seconds)
+{
+    bool number = false;
+    const double s = seconds.toDouble(&number);
+    if (!number || s < 0)
+        return Fail(QStringLiteral("at takes a number of seconds"));
+    RunEventLoopFor(int(s * 1000 - SinceStart().elapsed()));
+    return {true, QStringLiteral("%1 s").arg(double(SinceStart().elapsed()) / 1000, 0, 'f', 3)};
+}
+
+// Runs the event loop as wait does, and prints the longest time one pass of it held the program (a
+// scan, a timer) with when it began.
+StepResult Held(const QString& seconds)
+{
+    bool number = false;
+    const double s = seconds.toDouble(&number);
+    if (!number || s < 0)
+        return Fail(QStringLiteral("held takes a number of seconds"));
+    QElapsedTimer elapsed;
+    elapsed.start();
+    qint64 longest = 0, longestAt = 0;
+    // A pass that only waited for events returns within its 50 ms; one that ran a scan took that long.
+    while (elapsed.elapsed() < qint64(s * 1000)) {
+        const qint64 before = SinceStart().elapsed();
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        if (SinceStart().elapsed() - before > longest)
+            longest = SinceStart().elapsed() - before, longestAt = before;
+    }
+    return {true, QStringLiteral("longest %1 ms from %2 s").arg(longest).arg(double(longestAt) / 1000, 0, 'f', 3)};
+}
+
 StepResult Wait(const QString& seconds)
 {
     bool number = false;
@@ -182,6 +224,8 @@ const std::map<QString, StepKind>& Steps()
         {QStringLiteral("answer"), {1, [](const QStringList& a) { return Answer(a[0]); }}},
         {QStringLiteral("close"), {0, [](const QStringList&) { return Close(); }}},
         {QStringLiteral("wait"), {1, [](const QStringList& a) { return Wait(a[0]); }}},
+        {QStringLiteral("at"), {1, [](const QStringList& a) { return At(a[0]); }}},
+        {QStringLiteral("held"), {1, [](const QStringList& a) { return Held(a[0]); }}},
     };
     return steps;
 }
@@ -189,12 +233,13 @@ const std::map<QString, StepKind>& Steps()
 
 int RunDriveSteps(const QStringList& arguments, QTextStream& out)
 {
+    SinceStart();
     for (qsizetype i = 0; i < arguments.size();) {
         const auto step = Steps().find(arguments[i]);
         if (step == Steps().end()) {
             out << arguments[i]
                 << " -> error: unknown step (scan, select, open, click, timed, set, get, messages, "
-                   "answer, close, wait)\n";
+                   "answer, close, wait, at, held)\n";
             return 1;
         }
         const int count = step->second.arguments;

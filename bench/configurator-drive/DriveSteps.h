@@ -11,6 +11,9 @@
 //   answer yes|no        the answer for the next question box
 //   close                close the open window
 //   wait SECONDS         run the event loop that long (the memory erase takes half a minute)
+//   at SECONDS           run the event loop until that long after the start, and print the time
+//   held SECONDS         run the event loop that long, and print the longest one pass of it held the
+//                        program (a scan) and when that began
 // One line per step; message boxes shown during a step follow on that line.
 #include <QStringList>
 

@@ -18,7 +18,7 @@ int main(int argc, char** argv)
     if (argc < 2) {
         out << "usage: configurator-drive STEP... (scan, select N, open NAME, click NAME, timed NAME, set "
                "NAME "
-               "TEXT, get NAME, messages, answer yes|no, close, wait SECONDS)\n"
+               "TEXT, get NAME, messages, answer yes|no, close, wait SECONDS, at SECONDS, held SECONDS)\n"
                "  select N works with a window open: the window stays with its own instrument.\n"
                "  timed NAME presses like click and prints how long the press held the program.\n"
                "  An instrument of the scenario turns silent at muteAfterMs after the start "

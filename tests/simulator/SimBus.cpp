@@ -58,6 +58,12 @@ int SimBus::Open(const std::string& path)
     ++opens;
     SimHandle h;
     h.interfaceIndex = int(it - interfaces.begin());
+    auto& inFlight = it->inFlight;
+    const std::int64_t now = nowMs();
+    inFlight.erase(std::remove_if(inFlight.begin(), inFlight.end(),
+                                  [now](const SimPending& p) { return p.arrivesAtMs <= now; }),
+                   inFlight.end());
+    h.input.assign(inFlight.begin(), inFlight.end());
     handles.push_back(h);
     return int(handles.size()) - 1;
 }
@@ -98,7 +104,12 @@ int SimBus::Write(int handle, const std::uint8_t* data, std::size_t length)
         instrument.shortReplyBytes > 0 ? std::size_t(instrument.shortReplyBytes) : reply->size();
     pending.bytes.assign(reply->begin(), reply->begin() + std::min(size, reply->size()));
     SimInterface& face = interfaces[interfaceIndex];
-    pending.arrivesAtMs = std::max(nowMs() + instrument.latencyMs, face.lastReplyAtMs);
+    int latency = instrument.latencyMs;
+    if (instrument.lateReplyAtMs >= 0 && nowMs() >= instrument.lateReplyAtMs) {
+        latency = instrument.lateByMs;
+        instrument.lateReplyAtMs = -1;
+    }
+    pending.arrivesAtMs = std::max(nowMs() + latency, face.lastReplyAtMs);
     if (publishReply) {
         publishReply(interfaceIndex, pending);
     } else {
@@ -110,6 +121,12 @@ int SimBus::Write(int handle, const std::uint8_t* data, std::size_t length)
 
 void SimBus::Deliver(int interfaceIndex, const SimHandle::Pending& reply)
 {
+    auto& inFlight = interfaces[std::size_t(interfaceIndex)].inFlight;
+    const std::int64_t now = nowMs();
+    inFlight.erase(std::remove_if(inFlight.begin(), inFlight.end(),
+                                  [now](const SimPending& p) { return p.arrivesAtMs <= now; }),
+                   inFlight.end());
+    inFlight.push_back(reply);
     for (SimHandle& other : handles)
         if (other.open && other.interfaceIndex == interfaceIndex)
             other.input.push_back(reply);

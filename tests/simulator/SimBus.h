@@ -11,6 +11,12 @@
 #include <string>
 #include <vector>
 
+struct SimPending
+{
+    std::vector<std::uint8_t> bytes;
+    std::int64_t arrivesAtMs = 0; // on the bus's clock
+};
+
 struct SimInterface
 {
     std::string path;
@@ -22,6 +28,8 @@ struct SimInterface
     bool openFails = false;
     // The instrument answers one request at a time: no reply arrives before the one before it.
     std::int64_t lastReplyAtMs = 0;
+    // Replies on their way: a handle opened before one arrives gets it too.
+    std::deque<SimPending> inFlight;
 };
 
 struct SimHandle
@@ -29,11 +37,7 @@ struct SimHandle
     int interfaceIndex = -1;
     bool open = true;
     std::vector<SimRequest> requests;
-    struct Pending
-    {
-        std::vector<std::uint8_t> bytes;
-        std::int64_t arrivesAtMs = 0; // on the bus's clock
-    };
+    using Pending = SimPending;
     std::deque<Pending> input;
 };
 

@@ -80,6 +80,8 @@ public:
     std::int64_t muteAtMs = -1;    // when 0 or more: silent from this time on the bus's clock ...
     std::int64_t muteUntilMs = -1; // ... until this time, when 0 or more
     int latencyMs = SimDefaultLatencyMs; // a reply arrives this late
+    std::int64_t lateReplyAtMs = -1;     // the first request from this time on is answered ...
+    int lateByMs = 0;                    // ... this late, once
     int shortReplyBytes = 0;    // when above 0, replies are cut to this many bytes
     int largeNumberReads = 0;   // parameter 0 reads above 65535 this many more times
     int differingReplies = 0;   // this many more replies to reads carry a value off by a changing amount

@@ -117,6 +117,10 @@ bool ApplyInstrumentKey(SimBus& bus, const std::string& key, const std::string& 
         inst.muteAtMs = n;
     else if (key == "muteUntilMs")
         inst.muteUntilMs = n;
+    else if (key == "lateReplyAtMs")
+        inst.lateReplyAtMs = n;
+    else if (key == "lateByMs")
+        inst.lateByMs = int(n);
     else if (key == "latencyMs")
         inst.latencyMs = int(n);
     else if (key == "shortReplyBytes")

@@ -251,20 +251,21 @@ TEST(ProtocolMuteTest, CostsABoundedWaitOnce)
     HidLink& link = HidLink::Instance();
     const DeviceHandle h = link.Open(sim.bus.interfaces[0].path.c_str());
     sHidReport report;
+    const auto requestedAt = sim.bus.virtualNowMs;
     instrument.mute = true;
     EXPECT_FALSE(ReadParam(h, report, parDeviceNumber));
     instrument.mute = false;
-    // Whether the reply that comes is the owed one or its own, the next exchange cannot tell before the
-    // owed reply's window has passed; it costs its own wait, and the instrument is back after the window.
-    auto started = sim.bus.virtualNowMs;
-    const auto next = ReadParam(h, report, parSeriesDigit);
-    EXPECT_LE(sim.bus.virtualNowMs - started, 1000 + instrument.latencyMs);
-    if (next) {
-        EXPECT_EQ(*next, 1);
+    // Whether a reply that comes is the owed one or its own, an exchange cannot tell before the owed
+    // reply's window has passed: until then each costs its own wait and takes no reply for its own.
+    while (sim.bus.virtualNowMs < requestedAt + 3000) {
+        const auto started = sim.bus.virtualNowMs;
+        const auto reply = ReadParam(h, report, parSeriesDigit);
+        EXPECT_LE(sim.bus.virtualNowMs - started, 1000 + instrument.latencyMs);
+        EXPECT_FALSE(reply);
     }
-    started = sim.bus.virtualNowMs;
+    const auto started = sim.bus.virtualNowMs;
     EXPECT_EQ(ReadParam(h, report, parSeriesDigit), 1);
-    EXPECT_LE(sim.bus.virtualNowMs - started, 1000 + instrument.latencyMs);
+    EXPECT_EQ(sim.bus.virtualNowMs - started, instrument.latencyMs);
 }
 
 // A silent instrument costs every exchange one reply wait, whether the exchanges follow each other at

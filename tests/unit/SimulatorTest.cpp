@@ -7,9 +7,14 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <cstdlib>
+#include <dlfcn.h>
 #include <filesystem>
+#include <hidapi/hidapi.h>
 #include <fstream>
 #include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -189,6 +194,105 @@ TEST(SimulatorScenarioTest, StateSurvivesSaveAndLoad)
     std::istringstream garbage("something else\ninstrument 0\nparam 0 5\n");
     LoadBusState(garbage, reader);
     EXPECT_EQ(reader.instruments[0].Param(parDeviceNumber), 1234) << "a foreign file leaves the state alone";
+}
+
+// The timing a link meets: replies a few milliseconds after the request, in the order of the requests,
+// to every open handle; a silence with an end; one reply late once.
+TEST(SimulatorBusTest, RepliesTakeTheirTimeReachEveryHandleInOrder)
+{
+    SimBus bus;
+    SimInstrument& instrument = bus.AddInstrument(L"1A0042", 1234, 1);
+    const int a = bus.Open(bus.interfaces[0].path);
+    const int b = bus.Open(bus.interfaces[0].path);
+    const SimRequest readNumber = Req({0, cmdReadParam, 0});
+    const SimRequest readDigit = Req({0, cmdReadParam, parSeriesDigit});
+    std::uint8_t reply[9];
+
+    instrument.lateReplyAtMs = 0;
+    instrument.lateByMs = 1500;
+    bus.Write(a, readNumber.data(), 10);
+    bus.Write(a, readDigit.data(), 10);
+    EXPECT_EQ(bus.Read(a, reply, 9, 0), 0) << "nothing the moment the request has gone out";
+    EXPECT_EQ(bus.Read(a, reply, 9, 1000), 0) << "the late one holds back the one behind it";
+    EXPECT_EQ(bus.Read(a, reply, 9, 1000), 9);
+    EXPECT_EQ(bus.virtualNowMs, 1500);
+    EXPECT_EQ(reply[1] | reply[2] << 8, 1234);
+    EXPECT_EQ(bus.Read(a, reply, 9, 0), 9) << "the next follows at once";
+    EXPECT_EQ(reply[1], 1);
+    EXPECT_EQ(bus.Read(b, reply, 9, 0), 9) << "the other handle has both as well";
+    EXPECT_EQ(bus.Read(b, reply, 9, 0), 9);
+
+    bus.Write(b, readNumber.data(), 10);
+    EXPECT_EQ(bus.Read(b, reply, 9, 1000), 9);
+    EXPECT_EQ(bus.virtualNowMs, 1500 + SimDefaultLatencyMs) << "late only once";
+
+    instrument.muteAtMs = 2000;
+    instrument.muteUntilMs = 3500;
+    const auto answeredAt = [&](std::int64_t at) {
+        for (const int handle : {a, b})
+            while (bus.Read(handle, reply, 9, 0) > 0) {
+            }
+        bus.virtualNowMs = at;
+        bus.Write(a, readNumber.data(), 10);
+        return bus.Read(a, reply, 9, 100) > 0;
+    };
+    EXPECT_TRUE(answeredAt(1999));
+    EXPECT_FALSE(answeredAt(2000));
+    EXPECT_FALSE(answeredAt(3499));
+    EXPECT_TRUE(answeredAt(3500));
+}
+
+// Two processes on the drop-in library with one state file: each reply reaches the other's handles.
+TEST(SimulatorDropInTest, RepliesReachEveryProcess)
+{
+    QTemporaryDir dir;
+    setenv("ZEF_SIM_SCENARIO", ZEF_SIM_DEFAULT_SCENARIO, 1);
+    setenv("ZEF_SIM_STATE", dir.filePath("state").toLocal8Bit().constData(), 1);
+    int opened[2];
+    ASSERT_EQ(pipe(opened), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    // Each process loads the library on its own, after the fork.
+    struct Api
+    {
+        void* library = dlopen(ZEF_SIM_DROPIN_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+        decltype(&::hid_init) init = reinterpret_cast<decltype(init)>(dlsym(library, "hid_init"));
+        decltype(&::hid_open_path) open = reinterpret_cast<decltype(open)>(dlsym(library, "hid_open_path"));
+        decltype(&::hid_write) write = reinterpret_cast<decltype(write)>(dlsym(library, "hid_write"));
+        decltype(&::hid_read_timeout) read =
+            reinterpret_cast<decltype(read)>(dlsym(library, "hid_read_timeout"));
+    };
+    if (child == 0) {
+        char go;
+        if (::read(opened[0], &go, 1) != 1)
+            _exit(2);
+        Api api;
+        api.init();
+        hid_device* device = api.open("/dev/hidraw-sim2");
+        const SimRequest request = Req({0, cmdReadParam, 0});
+        unsigned char reply[9];
+        const bool ok = device && api.write(device, request.data(), 10) == 10 &&
+                        api.read(device, reply, 9, 1000) == 9 && (reply[1] | reply[2] << 8) == 5678;
+        _exit(ok ? 0 : 1);
+    }
+    Api api;
+    ASSERT_NE(api.library, nullptr) << dlerror();
+    api.init();
+    hid_device* device = api.open("/dev/hidraw-sim2");
+    ASSERT_NE(device, nullptr);
+    ASSERT_EQ(::write(opened[1], "g", 1), 1);
+    int status = -1;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other process got its reply";
+    unsigned char copy[9] = {};
+    EXPECT_EQ(api.read(device, copy, 9, 1000), 9) << "the copy of the other process's reply";
+    EXPECT_EQ(copy[1] | copy[2] << 8, 5678);
+    EXPECT_EQ(api.read(device, copy, 9, 0), 0);
+    ::close(opened[0]);
+    ::close(opened[1]);
+    dlclose(api.library); // the next test to load it starts afresh
+    unsetenv("ZEF_SIM_SCENARIO");
+    unsetenv("ZEF_SIM_STATE");
 }
 
 } // namespace
