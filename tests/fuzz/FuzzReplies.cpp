@@ -13,7 +13,10 @@
 #include "protocol/DeviceDiscovery.h"
 #include "protocol/HidFunctions.h"
 #include "protocol/HidLink.h"
+#include "protocol/InstrumentLock.h"
 
+#include <QDir>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <cmath>
 #include <cwchar>
@@ -289,6 +292,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int n = in.ConsumeIntegralInRange(0, 4), k = 0; k < n; ++k)
         instrument.interfaces.push_back(MakeInterface(in, k));
 
+    // The fuzzed paths name real devices: their lock files stay apart from the programs', and each input
+    // starts with no reply owed.
+    static QTemporaryDir lockFolder;
+    QDir(lockFolder.path()).removeRecursively();
+    QDir().mkpath(lockFolder.path());
+    InstrumentLock::SetDirectoryForTest(lockFolder.path());
     HidLink& link = HidLink::Instance();
     HidLink::SetFunctionsForTest(&fake);
     Require(link.Bind() == HidLink::BindResult::Ok, "the fake library binds");

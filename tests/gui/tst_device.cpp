@@ -239,8 +239,9 @@ private slots:
             bus.sleep(1000); // the next scan starts a second after the one before ended
             const std::int64_t started = bus.virtualNowMs;
             forms.Scan();
+            // The answering one takes its few milliseconds.
             QVERIFY2(
-                bus.virtualNowMs - started <= 1000,
+                bus.virtualNowMs - started <= 1000 + 10 * SimDefaultLatencyMs,
                 qPrintable(QStringLiteral("scan %1 held %2 ms").arg(scan).arg(bus.virtualNowMs - started)));
             QCOMPARE(devices.SelectedNumber(), QStringLiteral("1234"));
         }

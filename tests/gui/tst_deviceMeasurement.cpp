@@ -188,6 +188,7 @@ private slots:
         QVERIFY(FormSetting->Timer2->isActive()); // a mute moment is no reason to stop polling
 
         instrument->mute = false;
+        forms->sim->bus.sleep(10000); // the next reading comes a polling interval later
         instrument->channels[chTemp].script = {-400}; // out of range: the last good 23.5 stays
         ReadCurrentMeasurement();
         QCOMPARE(FormMain->StringGrid->Cells(3, rows), QStringLiteral("23,5"));

@@ -64,7 +64,7 @@ private slots:
             << QStringList{"scan", "jump"}
             << QStringList{"scan -> Серия 281 номер 1234",
                            "jump -> error: unknown step (scan, select, open, click, timed, set, "
-                           "get, messages, answer, close, wait)"}
+                           "get, messages, answer, close, wait, at, held)"}
             << 1;
         QTest::addRow("unknown control")
             << QStringList{"scan", "get", "EditNothing"}
