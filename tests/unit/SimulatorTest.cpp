@@ -261,6 +261,7 @@ TEST(SimulatorDropInTest, RepliesReachEveryProcess)
         decltype(&::hid_write) write = reinterpret_cast<decltype(write)>(dlsym(library, "hid_write"));
         decltype(&::hid_read_timeout) read =
             reinterpret_cast<decltype(read)>(dlsym(library, "hid_read_timeout"));
+        decltype(&::hid_close) close = reinterpret_cast<decltype(close)>(dlsym(library, "hid_close"));
     };
     if (child == 0) {
         char go;
@@ -288,6 +289,7 @@ TEST(SimulatorDropInTest, RepliesReachEveryProcess)
     EXPECT_EQ(api.read(device, copy, 9, 1000), 9) << "the copy of the other process's reply";
     EXPECT_EQ(copy[1] | copy[2] << 8, 5678);
     EXPECT_EQ(api.read(device, copy, 9, 0), 0);
+    api.close(device);
     ::close(opened[0]);
     ::close(opened[1]);
     dlclose(api.library); // the next test to load it starts afresh
