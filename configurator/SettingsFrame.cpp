@@ -19,11 +19,11 @@ constexpr int VerifiedReadTries = 12;
 
 // The handle the latest scan has for this instrument; with equal entries the last, as the selection
 // takes it.
-DeviceHandle HandleOf(const DeviceTable& table, std::uint16_t series, const QString& number)
+DeviceHandle HandleOf(const DeviceTable& table, const InstrumentIdentity& instrument)
 {
     DeviceHandle found = InvalidHandle;
     for (const FoundDevice& entry : table)
-        if (entry.series == series && entry.number == number)
+        if (entry.Identity() == instrument)
             found = entry.handle;
     return found;
 }
@@ -56,11 +56,10 @@ void TSettingsForm::SetDevice(DeviceSelection& devices)
     if (KeepsItsHandle())
         return;
     if (StaysWithItsInstrument()) {
-        hDevice = HandleOf(devices.Table(), instrumentSeries, instrumentNumber);
+        hDevice = HandleOf(devices.Table(), instrument);
     } else {
-        if (devices.SelectedSeries() != instrumentSeries || devices.SelectedNumber() != instrumentNumber) {
-            instrumentSeries = devices.SelectedSeries();
-            instrumentNumber = devices.SelectedNumber();
+        if (devices.Selected() != instrument) {
+            instrument = devices.Selected();
             InstrumentChanged();
         }
         hDevice = devices.SelectedHandle();

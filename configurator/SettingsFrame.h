@@ -2,6 +2,7 @@
 // The frame of every settings window: its own instrument handle and report buffer, its message list,
 // greying its controls during device work, and the operations all of them run on the instrument.
 // A failed exchange always ends in a line of the window's list, never in a success text.
+#include "protocol/DeviceDiscovery.h"
 #include "protocol/HidLink.h"
 #include "protocol/HidReport.h"
 #include <QDialog>
@@ -29,8 +30,8 @@ public:
     DeviceHandle hDevice = InvalidHandle;
     void SetDevice(DeviceSelection& devices);
     // The series and number of that instrument; series 0 with an empty number before any was selected.
-    std::uint16_t InstrumentSeries() const { return instrumentSeries; }
-    const QString& InstrumentNumber() const { return instrumentNumber; }
+    std::uint16_t InstrumentSeries() const { return instrument.series; }
+    const QString& InstrumentNumber() const { return instrument.number; }
 
     sHidReport hidReport{};
     std::uint16_t msgCount = 0;
@@ -93,8 +94,7 @@ private:
     bool StaysWithItsInstrument() const;
 
     DeviceSelection* heldThrough = nullptr;
-    std::uint16_t instrumentSeries = 0;
-    QString instrumentNumber;
+    InstrumentIdentity instrument;
     QVBoxLayout* body = nullptr;
     bool busy = false;
 };

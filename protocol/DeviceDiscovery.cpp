@@ -1,6 +1,7 @@
 #include "protocol/DeviceDiscovery.h"
 
 #include <QFileInfo>
+#include <QSet>
 #include <algorithm>
 
 namespace {
@@ -25,6 +26,7 @@ std::optional<FoundDevice> Identify(DeviceHandle handle, const QString& serial, 
     FoundDevice device;
     device.handle = handle;
     device.series = ApplySeriesDigit(SeriesFromSerial(serial), *digit);
+    device.serial = serial;
 
     std::optional<std::int32_t> number;
     for (int read = 0; read < std::max(1, maxNumberReads); ++read) {
@@ -45,6 +47,71 @@ QString InstrumentLabel(const HidInterfaceInfo& info)
         return QStringLiteral("с серийным номером %1").arg(*info.serial);
     return QStringLiteral("на порту %1").arg(QFileInfo(QString::fromLocal8Bit(info.path)).fileName());
 }
+
+// One pass over the interfaces of one listing. Each path is opened once: hidapi may list one device
+// once per usage, and an instrument identified again would cost its replies again.
+class Walk
+{
+public:
+    Walk(const std::vector<HidInterfaceInfo>& interfaces, int maxNumberReads, sHidReport& report,
+         const DeviceTable& previous)
+        : interfaces(interfaces), maxNumberReads(maxNumberReads), report(report), previous(previous)
+    {
+    }
+
+    // The next instrument of the family after the one before that opens and tells who it is, or the
+    // entry the previous table has at its path when it stays silent; nullopt when none is left.
+    std::optional<FoundDevice> OpenNextDevice(QStringList& notes)
+    {
+        HidLink& link = HidLink::Instance();
+        for (; next < interfaces.size(); ++next) {
+            const HidInterfaceInfo& info = interfaces[next];
+            if (!IsFamilyInterface(info) || metPaths.contains(info.path))
+                continue;
+            metPaths.insert(info.path);
+            const DeviceHandle handle = link.Open(info.path);
+            if (handle == InvalidHandle)
+                continue;
+
+            // An instrument that cannot tell who it is must not be listed under another one's identity.
+            QString why;
+            std::optional<FoundDevice> device;
+            if (!info.serial)
+                why = QStringLiteral("не удалось прочитать серийный номер");
+            else if (!(device = Identify(handle, *info.serial, maxNumberReads, report)))
+                why = link.LastError();
+            const auto known = std::find_if(previous.begin(), previous.end(), [&](const FoundDevice& entry) {
+                return entry.path == info.path;
+            });
+            if (!device && info.serial && known != previous.end()) {
+                link.Close(handle);
+                device = *known;
+                device->answered = false;
+                notes << QStringLiteral("Прибор серии %1 номер %2 не ответил (%3), но остаётся в списке")
+                             .arg(known->series)
+                             .arg(known->number, why);
+            }
+            if (device) {
+                device->path = info.path;
+                ++next;
+                return device;
+            }
+            link.Close(handle);
+            qCWarning(lcHidLink).noquote()
+                << "instrument at" << QString::fromLocal8Bit(info.path) << "passed over";
+            notes << QStringLiteral("Прибор %1 пропущен: %2").arg(InstrumentLabel(info), why);
+        }
+        return std::nullopt;
+    }
+
+private:
+    const std::vector<HidInterfaceInfo>& interfaces;
+    const int maxNumberReads;
+    sHidReport& report;
+    const DeviceTable& previous;
+    std::size_t next = 0;
+    QSet<QByteArray> metPaths;
+};
 
 } // namespace
 
@@ -84,89 +151,33 @@ std::uint16_t ApplySeriesDigit(std::uint16_t series, std::int32_t seriesDigit)
     return static_cast<std::uint16_t>(series * 10 + digit);
 }
 
-ProbeResult OpenNextDevice(int firstIndex, int maxNumberReads, sHidReport& report,
-                           QSet<QByteArray>* skipPaths, const DeviceTable& previous)
-{
-    ProbeResult result;
-    HidLink& link = HidLink::Instance();
-    if (!link.Usable())
-        return result;
-    const auto interfaces = link.Enumerate();
-    if (!interfaces) {
-        result.status = ProbeResult::Status::SetUnavailable;
-        return result;
-    }
-    for (int m = std::max(0, firstIndex); m < int(interfaces->size()); ++m) {
-        const HidInterfaceInfo& info = (*interfaces)[m];
-        if (!IsFamilyInterface(info) || (skipPaths && skipPaths->contains(info.path)))
-            continue;
-        const DeviceHandle handle = link.Open(info.path);
-        if (handle == InvalidHandle)
-            continue;
-
-        // An instrument that cannot tell who it is must not be listed under another one's identity.
-        QString why;
-        std::optional<FoundDevice> device;
-        if (!info.serial)
-            why = QStringLiteral("не удалось прочитать серийный номер");
-        else if (!(device = Identify(handle, *info.serial, maxNumberReads, report)))
-            why = link.LastError();
-        const auto known = std::find_if(previous.begin(), previous.end(),
-                                        [&](const FoundDevice& entry) { return entry.path == info.path; });
-        if (!device && info.serial && known != previous.end()) {
-            link.Close(handle);
-            device = *known;
-            device->answered = false;
-            result.notes << QStringLiteral("Прибор серии %1 номер %2 не ответил (%3), но остаётся в списке")
-                                .arg(known->series)
-                                .arg(known->number, why);
-        }
-        if (device) {
-            device->path = info.path;
-            result.status = ProbeResult::Status::Found;
-            result.device = *device;
-            result.interfaceIndex = m;
-            if (skipPaths && device->handle != handle)
-                skipPaths->insert(info.path);
-            return result;
-        }
-        link.Close(handle);
-        if (skipPaths)
-            skipPaths->insert(info.path);
-        qCWarning(lcHidLink).noquote()
-            << "instrument at" << QString::fromLocal8Bit(info.path) << "passed over";
-        result.notes << QStringLiteral("Прибор %1 пропущен: %2").arg(InstrumentLabel(info), why);
-    }
-    return result;
-}
-
 ScanResult ScanDevices(const ScanRules& rules, sHidReport& report, const DeviceTable& previous)
 {
     ScanResult scan;
-    QSet<QByteArray> passedOver;
     HidLink& link = HidLink::Instance();
-    for (int i = 0; i < MaxDevices; ++i) {
-        ProbeResult probe = OpenNextDevice(i, rules.maxNumberReads, report, &passedOver, previous);
-        scan.notes << probe.notes;
-        if (probe.status == ProbeResult::Status::SetUnavailable)
-            scan.setUnavailable = true;
-        if (probe.status != ProbeResult::Status::Found)
+    if (!link.Usable())
+        return scan;
+    const auto interfaces = link.Enumerate();
+    if (!interfaces) {
+        scan.setUnavailable = true;
+        return scan;
+    }
+    Walk walk{*interfaces, rules.maxNumberReads, report, previous};
+    while (scan.table.size() < std::size_t(MaxDevices)) {
+        std::optional<FoundDevice> found = walk.OpenNextDevice(scan.notes);
+        if (!found)
             break;
-        FoundDevice& found = probe.device;
-        if (!scan.table.empty() && scan.table.back().series == found.series &&
-            scan.table.back().number == found.number) {
-            if (scan.table.back().handle != found.handle)
+        if (!scan.table.empty() && scan.table.back().Identity() == found->Identity()) {
+            if (scan.table.back().handle != found->handle)
                 link.Close(scan.table.back().handle);
-            scan.table.back() = found;
+            scan.table.back() = *found;
             continue;
         }
-        const bool largeNumber = found.number.toLongLong() >= 65535;
-        if (scan.table.size() >= std::size_t(MaxDevices) ||
-            (rules.dropLaterLargeNumbers && !scan.table.empty() && largeNumber)) {
-            link.Close(found.handle);
+        if (rules.dropLaterLargeNumbers && !scan.table.empty() && found->number.toLongLong() >= 65535) {
+            link.Close(found->handle);
             continue;
         }
-        scan.table.push_back(found);
+        scan.table.push_back(*found);
     }
     return scan;
 }

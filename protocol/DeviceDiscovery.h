@@ -1,8 +1,8 @@
 #pragma once
-// Finding the family's instruments among the HID interfaces, their identity (series and number), and
-// the device table of one scan. Shared by both programs; each keeps its own report buffer for it.
+// Finding the family's instruments among the HID interfaces, their identity (series, number and USB
+// serial), and the device table of one scan. Shared by both programs; each keeps its own report buffer for
+// it.
 #include "protocol/HidLink.h"
-#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -16,15 +16,29 @@ constexpr int MaxDevices = 100;
 constexpr int MonitorNumberReads = 5;
 constexpr int ConfiguratorNumberReads = 100;
 
+// Who an instrument is. Instruments whose number was never set, or was set back by the initialisation,
+// share number 0; their USB serial strings still differ, so two instruments of equal series and
+// number are two instruments.
+struct InstrumentIdentity
+{
+    std::uint16_t series = 0;
+    QString number; // parameter 0 as signed decimal text
+    QString serial; // the USB serial-number string as read
+    bool operator==(const InstrumentIdentity&) const = default;
+};
+
 struct FoundDevice
 {
     DeviceHandle handle = InvalidHandle;
     std::uint16_t series = 0;
-    QString number;  // parameter 0 as signed decimal text
-    QByteArray path; // the interface it was found at
+    QString number;    // parameter 0 as signed decimal text
+    QString serial{};  // the USB serial-number string
+    QByteArray path{}; // the interface it was found at
     // False for an entry kept from the scan before although the instrument did not answer this scan:
     // nothing more is asked of it until a scan hears from it again.
     bool answered = true;
+
+    InstrumentIdentity Identity() const { return {series, number, serial}; }
 };
 using DeviceTable = std::vector<FoundDevice>;
 
@@ -37,27 +51,8 @@ std::uint16_t SeriesFromSerial(const QString& serial);
 // Parameter 110 of 1 to 9, taken as unsigned, extends the series by one decimal digit.
 std::uint16_t ApplySeriesDigit(std::uint16_t series, std::int32_t seriesDigit);
 
-struct ProbeResult
-{
-    enum class Status { Found, NoneLeft, SetUnavailable };
-    Status status = Status::NoneLeft;
-    FoundDevice device;      // Found: open, identified, owned by the caller
-    int interfaceIndex = -1; // Found: where the enumeration met it
-    QStringList notes;       // instruments passed over on the way, and why
-};
-
 // The line for a scan that could not list the HID interfaces at all.
 QString DeviceSetUnavailableMessage();
-
-// Walks the interfaces from firstIndex and returns the first instrument of the family that opens and
-// identifies itself. An instrument whose serial cannot be read (an empty serial can) is closed and
-// passed over. One whose identity exchanges fail is passed over too, unless `previous` (the table of
-// the scan before) holds an entry at its path: a slow moment is no unplug, so that entry is returned
-// again, handle and all, marked as not answered. An instrument is passed over at its first failed
-// read. `notes` are Russian lines for the message list. Interfaces whose path is in `skipPaths` are not
-// opened; the paths met are added to it, so one scan waits for a mute instrument only once.
-ProbeResult OpenNextDevice(int firstIndex, int maxNumberReads, sHidReport& report,
-                           QSet<QByteArray>* skipPaths = nullptr, const DeviceTable& previous = {});
 
 struct ScanRules
 {
@@ -75,10 +70,13 @@ struct ScanResult
     QStringList notes;
 };
 
-// One scan: OpenNextDevice from index 0, 1, 2 ... Each call starts the enumeration anew, so an
-// instrument is met again by every call up to its own index; a find with the same identity as the
-// last entry replaces that entry's handle (the old one is closed). Every handle not kept is closed.
-// Entries of `previous` whose instrument is still enumerated but did not answer are kept.
+// One scan: the HID interfaces are listed once and walked once, and every instrument of the family
+// among them is opened and identified once, in the order of the list. An instrument that cannot tell
+// who it is (its serial cannot be read, an empty serial can; an identity exchange fails) is closed and
+// passed over, with a Russian line in `notes`, at its first failed read. Two neighbouring finds of the
+// same identity (one instrument behind two interfaces) make one entry with the later handle. Entries
+// of `previous` whose instrument is still listed but did not answer are kept, handle and all, marked as
+// not answered: a slow moment is no unplug. Every handle not in the table is closed.
 ScanResult ScanDevices(const ScanRules& rules, sHidReport& report, const DeviceTable& previous = {});
 
 // Closes every handle of `old` that `keep` does not hold: the owner calls it once it has adopted a

@@ -18,19 +18,17 @@ DeviceSelection::Outcome DeviceSelection::Adopt(DeviceTable scanned)
     Outcome outcome = Outcome::NoInstrument;
     handle = InvalidHandle;
     if (table.empty()) {
-        series = 0;
-        number.clear();
+        selected = {};
     } else {
         int found = -1;
         for (int k = 0; k < Count(); ++k)
-            if (table[std::size_t(k)].series == series && table[std::size_t(k)].number == number)
+            if (table[std::size_t(k)].Identity() == selected)
                 found = k; // with equal entries the last one wins
         if (found >= 0) {
             handle = table[std::size_t(found)].handle;
             outcome = Outcome::Found;
         } else {
-            series = table.front().series;
-            number = table.front().number;
+            selected = table.front().Identity();
             outcome = Outcome::Pending;
         }
     }
@@ -44,8 +42,7 @@ void DeviceSelection::Select(int k)
     if (k < 0 || k >= Count())
         return;
     const FoundDevice& entry = table[std::size_t(k)];
-    series = entry.series;
-    number = entry.number;
+    selected = entry.Identity();
     handle = entry.handle;
 }
 
@@ -72,8 +69,7 @@ void DeviceSelection::CloseAll()
         link.Close(held);
     table.clear();
     holders.clear();
-    series = 0;
-    number.clear();
+    selected = {};
     handle = InvalidHandle;
 }
 

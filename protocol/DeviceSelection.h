@@ -19,10 +19,12 @@ public:
     int Count() const { return int(table.size()); }
     const FoundDevice& Entry(int k) const { return table.at(std::size_t(k)); }
 
-    // The selection: series 0 with an empty number is none.
-    std::uint16_t SelectedSeries() const { return series; }
-    const QString& SelectedNumber() const { return number; }
-    bool HasSelection() const { return series != 0 || !number.isEmpty(); }
+    // The selection: series 0 with an empty number is none. It stays with one instrument: another of
+    // equal series and number is not it.
+    const InstrumentIdentity& Selected() const { return selected; }
+    std::uint16_t SelectedSeries() const { return selected.series; }
+    const QString& SelectedNumber() const { return selected.number; }
+    bool HasSelection() const { return selected.series != 0 || !selected.number.isEmpty(); }
     // The selected instrument's handle in the latest table; InvalidHandle while none is selected or the
     // selection is pending (chosen, but not yet met by a scan).
     DeviceHandle SelectedHandle() const { return handle; }
@@ -31,7 +33,7 @@ public:
 
     enum class Outcome {
         NoInstrument, // empty table: the selection is cleared
-        Found,        // the selection is in the table (the last equal entry wins) and its handle selected
+        Found,        // the selection is in the table (of equal entries the last) and its handle selected
         Pending,      // not in the table: entry 0 becomes the selection, its handle follows next scan
     };
     // Takes a scan's table as the latest. Then every handle of the previous table that the new table
@@ -54,8 +56,7 @@ private:
     void CloseUnlessKept(DeviceHandle h);
 
     DeviceTable table;
-    std::uint16_t series = 0;
-    QString number;
+    InstrumentIdentity selected;
     DeviceHandle handle = InvalidHandle;
     std::map<const void*, DeviceHandle> holders;
 };

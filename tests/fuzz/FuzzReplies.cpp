@@ -21,6 +21,7 @@
 #include <cmath>
 #include <cwchar>
 #include <fuzzer/FuzzedDataProvider.h>
+#include <map>
 #include <set>
 #include <string>
 
@@ -41,6 +42,7 @@ struct Instrument
     FuzzedDataProvider* in = nullptr;
     std::vector<Interface> interfaces;
     std::set<hid_device*> open;
+    std::map<std::string, int> opensOfPath;
     int calls = 0;
     bool replied = false; // a whole reply was read since the last write
     unsigned char reply[9] = {};
@@ -91,9 +93,10 @@ void FreeEnumeration(hid_device_info* list)
     }
 }
 
-hid_device* OpenPath(const char*)
+hid_device* OpenPath(const char* path)
 {
     ++instrument.calls;
+    ++instrument.opensOfPath[path];
     if (!instrument.in->ConsumeBool())
         return nullptr;
     hid_device* device = FakeDevice();
@@ -200,13 +203,15 @@ void CheckScan(const ScanResult& scan, const ScanRules& rules)
         Require(isNumber && number >= INT32_MIN && number <= INT32_MAX && QString::number(number) == d.number,
                 "a number is parameter 0 as signed decimal text");
         if (i > 0) {
-            Require(d.series != scan.table[i - 1].series || d.number != scan.table[i - 1].number,
+            Require(d.Identity() != scan.table[i - 1].Identity(),
                     "an instrument met again replaces its entry");
             Require(!rules.dropLaterLargeNumbers || number < 65535,
                     "the configurator lists no later instrument with a number of 65535 or more");
         }
     }
     Require(handles.size() == instrument.open.size(), "a scan keeps open only the handles it lists");
+    for (const auto& [path, opens] : instrument.opensOfPath)
+        Require(opens == 1, "a scan opens each path once", QString::fromStdString(path));
 }
 
 // One exchange on a handle: on success the report holds the reply read after the request, on

@@ -172,21 +172,30 @@ private slots:
 
     void instrumentGoneEndsMeasuringInTheWindow_data()
     {
-        QTest::addColumn<bool>("another");
-        QTest::addRow("the selected of two") << true;
-        QTest::addRow("the only one") << false;
+        QTest::addColumn<QString>("otherSerial"); // empty: no other instrument
+        QTest::addColumn<int>("otherNumber");
+        QTest::addColumn<int>("otherDigit");
+        QTest::addRow("the selected of two") << "280002" << 2222 << 0;
+        // Numbers never set or set back: the same label, yet another instrument.
+        QTest::addRow("another of equal series and number") << "1A0099" << 1234 << 1;
+        QTest::addRow("the only one") << "" << 0 << 0;
     }
     void instrumentGoneEndsMeasuringInTheWindow()
     {
-        QFETCH(bool, another);
+        QFETCH(QString, otherSerial);
+        QFETCH(int, otherNumber);
+        QFETCH(int, otherDigit);
+        const bool another = !otherSerial.isEmpty();
         DeviceForms forms;
         forms.sim->bus.AddInstrument(L"1A0042", 1234, 1);
         if (another)
-            forms.sim->bus.AddInstrument(L"280002", 2222);
+            forms.sim->bus.AddInstrument(otherSerial.toStdWString(), otherNumber, otherDigit);
         forms.Create();
         forms.Scan(2);
+        QCOMPARE(BoxItems().size(), another ? 2 : 1);
         StartMeasuring();
         forms.sim->bus.Unplug(0);
+        const std::size_t otherBefore = another ? forms.sim->bus.RequestsTo(1).size() : 0;
         forms.Scan();
         QVERIFY(!FormMain->Measuring());
         QCOMPARE(FormMain->ButtonRead->text(), QStringLiteral("Старт"));
@@ -196,6 +205,8 @@ private slots:
             QStringLiteral("Текущие измерения: Прибор №261 1234 отключён или не отвечает")));
         QVERIFY(FormMain->ComboBoxDevices->isEnabled());
         QCOMPARE(FormMain->ComboBoxSourceData->isEnabled(), another); // no instrument: nothing to read
+        if (another) // the other instrument was asked who it is, and nothing else
+            QCOMPARE(forms.sim->bus.RequestsTo(1).size(), otherBefore + 2);
 
         if (!another)
             forms.sim->bus.AddInstrument(L"1A0042", 1234, 1); // plugged in again
@@ -348,7 +359,7 @@ private slots:
         SimBus& bus = forms.sim->bus;
         bus.AddOtherDevice(0x1234, 0x0001);
         bus.AddOtherDevice(0x1234, 0x0002);
-        bus.AddInstrument(L"1A0001", 1111, 1); // met by the calls from index 0, 1 and 2
+        bus.AddInstrument(L"1A0001", 1111, 1);
         bus.AddInstrument(L"280002", 2222);
         forms.Create();
         forms.Scan(5);

@@ -60,11 +60,39 @@ TEST_F(DeviceSelectionTest, EqualEntriesSelectTheLast)
 {
     sim.bus.AddInstrument(L"1A0001", 1111, 1);
     sim.bus.AddInstrument(L"280002", 2222);
-    sim.bus.AddInstrument(L"1A0003", 1111, 1); // not a neighbour of its twin: a second entry
+    sim.bus.AddInstrument(L"1A0001", 1111, 1); // not a neighbour of its twin: a second entry
     Scan();
     ASSERT_EQ(devices.Count(), 3);
     EXPECT_EQ(Scan(), DeviceSelection::Outcome::Found);
     EXPECT_EQ(devices.SelectedIndex(), 2);
+}
+
+// Two instruments whose numbers were never set: the selection stays with the one chosen, and when it
+// is gone the other of equal series and number does not stand in for it.
+TEST(DeviceSelectionEqualNumbersTest, EachKeepsItsOwnSelection)
+{
+    sHidReport report;
+    for (const int chosen : {0, 1}) {
+        SimulatedHid bus;
+        bus.bus.AddInstrument(L"1A00012345", 0);
+        bus.bus.AddInstrument(L"1A00099999", 0);
+        DeviceSelection selection;
+        const auto scan = [&] { return selection.Adopt(ScanDevices(MonitorScanRules, report).table); };
+        scan();
+        ASSERT_EQ(selection.Count(), 2) << "chosen " << chosen;
+        selection.Select(chosen);
+        EXPECT_EQ(scan(), DeviceSelection::Outcome::Found) << "chosen " << chosen;
+        EXPECT_EQ(selection.SelectedIndex(), chosen);
+        EXPECT_EQ(selection.Selected().serial, chosen == 0 ? "1A00012345" : "1A00099999");
+
+        bus.bus.Unplug(chosen);
+        EXPECT_EQ(scan(), DeviceSelection::Outcome::Pending) << "chosen " << chosen;
+        EXPECT_EQ(selection.SelectedHandle(), InvalidHandle);
+        EXPECT_EQ(selection.Selected().serial, chosen == 0 ? "1A00099999" : "1A00012345");
+        EXPECT_EQ(scan(), DeviceSelection::Outcome::Found);
+        selection.CloseAll();
+        EXPECT_EQ(bus.bus.OpenHandleCount(), 0);
+    }
 }
 
 TEST_F(DeviceSelectionTest, HandlesCloseWhenNeitherTableNorHolderHasThem)

@@ -3,6 +3,10 @@
 #include "simulator/SimulatedHid.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
+#include <string>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -105,33 +109,116 @@ TEST(DiscoveryNumberTest, NumberAbove65535IsReadAgainWithinTheBound)
     }
 }
 
-TEST_F(DiscoveryTest, InstrumentBehindOtherDevicesFoldsIntoOneEntry)
+// What a scan asks of the instruments on a bus laid out as the row says, with either program's rules.
+struct ScanCostCase
 {
-    sim.bus.AddOtherDevice(0x046d, 0xc31c);
-    sim.bus.AddOtherDevice(0x0483, 0x5740); // the maker's, but not of the family
-    sim.bus.AddOtherDevice(0x1234, 0x9912);
-    sim.bus.AddInstrument(L"1A0042", 1234, 1);
+    const char* name;
+    void (*plug)(SimBus&);
+    std::vector<int> instrumentInterfaces; // where the instruments are met, each at its own path
+    std::size_t entries;
+};
 
-    const ScanResult scan = Scan();
-    ASSERT_EQ(scan.table.size(), 1u);
-    EXPECT_EQ(sim.bus.opens, 4) << "found once by each call from index 0 to 3";
-    EXPECT_EQ(sim.bus.OpenHandleCount(), 1) << "the three earlier handles are closed";
-    EXPECT_TRUE(HidLink::Instance().IsOpen(scan.table[0].handle));
-    EXPECT_EQ(sim.bus.handles.back().open, true) << "the entry holds the last find";
+void PrintTo(const ScanCostCase& row, std::ostream* out)
+{
+    *out << row.name;
 }
 
-TEST_F(DiscoveryTest, TwoInstrumentsAndEqualNeighbours)
+void InstrumentBehindThreeOtherDevices(SimBus& bus)
 {
-    sim.bus.AddInstrument(L"1A0042", 1234, 1);
-    sim.bus.AddInstrument(L"1C0007", 5678, 0, 0x3257);
-    sim.bus.AddInstrument(L"1C0008", 5678, 0); // same identity as its neighbour: folds into it
+    bus.AddOtherDevice(0x046d, 0xc31c);
+    bus.AddOtherDevice(0x0483, 0x5740); // the maker's, but not of the family
+    bus.AddOtherDevice(0x1234, 0x9912);
+    bus.AddInstrument(L"1A0042", 1234, 1);
+}
+
+void ThreeInstrumentsAmongOtherDevices(SimBus& bus)
+{
+    bus.AddOtherDevice(0x046d, 0xc31c);
+    bus.AddInstrument(L"1A0042", 1234, 1);
+    bus.AddOtherDevice(0x1234, 0x0001);
+    bus.AddInstrument(L"1C0007", 5678);
+    bus.AddInstrument(L"1E0008", 42, 1);
+}
+
+// hidapi lists a device once per usage, each time with the same path.
+void DeviceListedOncePerUsage(SimBus& bus)
+{
+    bus.AddInstrument(L"1A0042", 1234, 1);
+    bus.AddInstrument(L"1A0042", 1234, 1);
+    bus.interfaces[1].path = bus.interfaces[0].path;
+}
+
+class DiscoveryScanCostTest : public DiscoveryTest,
+                              public ::testing::WithParamInterface<std::tuple<ScanCostCase, bool>>
+{
+};
+
+// Each instrument is opened once and asked for its identity once per scan, wherever it stands in the
+// list: the walk does not start over behind each instrument it found.
+TEST_P(DiscoveryScanCostTest, EachInstrumentIsIdentifiedOnce)
+{
+    const auto& [row, configurator] = GetParam();
+    row.plug(sim.bus);
+    const ScanRules& rules = configurator ? ConfiguratorScanRules : MonitorScanRules;
+    DeviceTable previous;
+    for (int scanNo = 0; scanNo < 2; ++scanNo) {
+        const int opensBefore = sim.bus.opens;
+        std::vector<std::size_t> before;
+        for (int index : row.instrumentInterfaces)
+            before.push_back(sim.bus.RequestsTo(index).size());
+        ScanResult scan = ScanDevices(rules, report, previous);
+        EXPECT_EQ(scan.table.size(), row.entries) << "scan " << scanNo;
+        EXPECT_EQ(sim.bus.opens - opensBefore, int(row.instrumentInterfaces.size())) << "scan " << scanNo;
+        for (std::size_t k = 0; k < row.instrumentInterfaces.size(); ++k) {
+            const int index = row.instrumentInterfaces[k];
+            const std::vector<SimRequest> all = sim.bus.RequestsTo(index);
+            const std::vector<SimRequest> asked(all.begin() + qsizetype(before[k]), all.end());
+            ASSERT_EQ(asked.size(), 2u) << "scan " << scanNo << ", interface " << index;
+            EXPECT_EQ(asked[0][2], parSeriesDigit);
+            EXPECT_EQ(asked[1][2], parDeviceNumber);
+        }
+        CloseTable(previous, scan.table);
+        previous = std::move(scan.table);
+        EXPECT_EQ(sim.bus.OpenHandleCount(), int(row.entries)) << "scan " << scanNo;
+    }
+    CloseTable(previous);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Buses, DiscoveryScanCostTest,
+    ::testing::Combine(
+        ::testing::Values(
+            ScanCostCase{"InstrumentBehindThreeOtherDevices", InstrumentBehindThreeOtherDevices, {3}, 1},
+            ScanCostCase{
+                "ThreeInstrumentsAmongOtherDevices", ThreeInstrumentsAmongOtherDevices, {1, 3, 4}, 3},
+            ScanCostCase{"DeviceListedOncePerUsage", DeviceListedOncePerUsage, {0}, 1}),
+        ::testing::Bool()),
+    [](const ::testing::TestParamInfo<std::tuple<ScanCostCase, bool>>& info) {
+        return std::string(std::get<0>(info.param).name) +
+               (std::get<1>(info.param) ? "Configurator" : "Monitor");
+    });
+
+TEST_F(DiscoveryTest, EqualSeriesAndNumberAreTwoInstrumentsUnlessTheSerialsAgree)
+{
+    // Numbers never set: both read 0, and only the USB serial tells them apart.
+    sim.bus.AddInstrument(L"1A00012345", 0);
+    sim.bus.AddInstrument(L"1A00099999", 0, 0, 0x3257);
+    // One instrument behind two interfaces: the same identity twice in a row makes one entry.
+    sim.bus.AddInstrument(L"1C0007", 5678);
+    sim.bus.AddInstrument(L"1C0007", 5678);
 
     const ScanResult scan = Scan();
-    ASSERT_EQ(scan.table.size(), 2u);
-    EXPECT_EQ(scan.table[0].series, 261);
-    EXPECT_EQ(scan.table[1].series, 28);
-    EXPECT_EQ(scan.table[1].number, "5678");
-    EXPECT_EQ(sim.bus.OpenHandleCount(), 2);
+    ASSERT_EQ(scan.table.size(), 3u);
+    EXPECT_EQ(scan.table[0].series, 26);
+    EXPECT_EQ(scan.table[0].number, "0");
+    EXPECT_EQ(scan.table[0].serial, "1A00012345");
+    EXPECT_EQ(scan.table[1].series, 26);
+    EXPECT_EQ(scan.table[1].number, "0");
+    EXPECT_EQ(scan.table[1].serial, "1A00099999");
+    EXPECT_EQ(scan.table[2].serial, "1C0007");
+    EXPECT_EQ(scan.table[2].path.toStdString(), sim.bus.interfaces[3].path)
+        << "the entry holds the later handle";
+    EXPECT_EQ(sim.bus.OpenHandleCount(), 3);
     CloseTable(scan.table);
     EXPECT_EQ(sim.bus.OpenHandleCount(), 0);
 }
@@ -288,8 +375,9 @@ TEST_F(DiscoveryTest, NothingWithoutUsableLink)
 {
     sim.bus.AddInstrument(L"1A0042", 1234, 1);
     HidLink::Instance().Release();
-    EXPECT_EQ(OpenNextDevice(0, MonitorNumberReads, report).status, ProbeResult::Status::NoneLeft);
-    EXPECT_TRUE(Scan().table.empty());
+    const ScanResult scan = Scan();
+    EXPECT_TRUE(scan.table.empty());
+    EXPECT_FALSE(scan.setUnavailable);
     EXPECT_EQ(sim.bus.opens, 0);
 }
 

@@ -92,6 +92,9 @@ private slots:
         QTest::addRow("mute instrument skipped")
             << ConfiguratorForms::Instrument(Series28, 5678) + QStringLiteral("mute = 1\n") + a
             << QStringList{QStringLiteral("Серия 261 номер 1234")};
+        QTest::addRow("equal series and number, serials differ")
+            << ConfiguratorForms::Instrument("1A00012345", 0) + ConfiguratorForms::Instrument("1A00099999", 0)
+            << QStringList{QStringLiteral("Серия 26 номер 0"), QStringLiteral("Серия 26 номер 0")};
         QTest::addRow("number read again while above 65535")
             << ConfiguratorForms::Instrument(Series25, 42) + QStringLiteral("largeNumberReads = 99\n")
             << QStringList{QStringLiteral("Серия 25 номер 42")};

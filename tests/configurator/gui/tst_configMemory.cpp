@@ -95,6 +95,36 @@ private slots:
         QCOMPARE(Form8Memory->eraseTicks, 0);
     }
 
+    void eraseWithTheInstrumentGone_data()
+    {
+        QTest::addColumn<QString>("besides"); // scenario text of an instrument that stays
+        QTest::addRow("the only instrument") << QString();
+        QTest::addRow("another of equal series and number stays")
+            << ConfiguratorForms::Instrument("1AA0002", 1234) + QStringLiteral("logRecords = 30\n");
+    }
+
+    // The window's instrument went while it was open: the press says so at once, and neither the wait
+    // nor the command starts, not even on an instrument of the same label.
+    void eraseWithTheInstrumentGone()
+    {
+        QFETCH(QString, besides);
+        WindowOn<TForm8Memory> window(Form8Memory, &TmainForm1::SpeedButton6Memory,
+                                      ConfiguratorForms::Instrument(Series26, 1234) + besides);
+        window.UnplugSelected();
+        QCOMPARE(Form8Memory->hDevice, InvalidHandle);
+        Form8Memory->ButtonLogMemErase->click();
+
+        QCOMPARE(window.Messages(), QStringList{QStringLiteral("Ошибка! Прибор не подключен.")});
+        QVERIFY(!Form8Memory->TimerLoad->isActive());
+        QVERIFY(!Form8Memory->PanelLoad->isVisible());
+        QVERIFY(Form8Memory->ButtonLogMemErase->isEnabled());
+        QCOMPARE(Form8Memory->eraseTicks, 0);
+        if (!besides.isEmpty()) {
+            QCOMPARE(window.Requests(1).count(QStringLiteral("9")), 0);
+            QCOMPARE(window.Instrument(1).log.size(), std::size_t(30));
+        }
+    }
+
     void closingDuringTheWaitDoesNotStopIt()
     {
         MemoryOnInstrument window;

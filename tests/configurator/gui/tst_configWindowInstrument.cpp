@@ -81,6 +81,14 @@ QStringList WindowRequests(const ConfiguratorForms& forms, int interfaceIndex, s
     return requests;
 }
 
+// A serial of the same series as `serial`, whose end differs.
+QByteArray TwinSerial(const char* serial)
+{
+    QByteArray twin(serial);
+    twin.back() = twin.back() == '9' ? '8' : '9';
+    return twin;
+}
+
 std::size_t RequestCount(const ConfiguratorForms& forms, int interfaceIndex)
 {
     return interfaceIndex < int(forms.sim->bus.interfaces.size()) ? forms.Requests(interfaceIndex).size() : 0;
@@ -110,14 +118,15 @@ private slots:
                 if (!write && !window.read)
                     continue;
                 for (const char* change : {"two scans after the unplug", "three scans after the unplug",
-                                           "swap at equal count", "back again"})
+                                           "swap at equal count", "back again", "twin of equal number stays"})
                     QTest::addRow("%s %s, %s", qPrintable(kind), write ? "write" : "read", change)
                         << kind << write << QString::fromLatin1(change);
             }
     }
 
     // Instrument 1111 at interface 0 is the window's, 2222 at interface 1 the other; a swap puts 3333
-    // at interface 2 and 1111 coming back takes interface 2.
+    // at interface 2 and 1111 coming back takes interface 2. A twin is a second 1111 of the same series
+    // whose USB serial differs.
     void windowStaysWithItsInstrument()
     {
         QFETCH(QString, kind);
@@ -125,8 +134,11 @@ private slots:
         QFETCH(QString, change);
         const WindowKind& window = Kinds().at(kind);
         ConfiguratorForms forms;
+        const bool twin = change.startsWith("twin");
         forms.Start(ConfiguratorForms::Instrument(window.serial, 1111) +
-                    ConfiguratorForms::Instrument(window.serial, 2222));
+                    (twin ? ConfiguratorForms::Instrument(TwinSerial(window.serial).constData(), 1111)
+                          : ConfiguratorForms::Instrument(window.serial, 2222)));
+        QCOMPARE(mainForm1->devices.Count(), 2);
         (mainForm1->*window.button)->click();
         TSettingsForm* form = window.form();
         QVERIFY(form->isVisible());
@@ -158,6 +170,36 @@ private slots:
             QCOMPARE(lines, QStringList{notConnected});
             QCOMPARE(WindowRequests(forms, 2, thirdBefore), QStringList());
         }
+    }
+
+    // Two instruments whose numbers were never set: both listed alike, and a window opened on the
+    // second item works with that one alone, also once it is gone.
+    void secondOfEqualItemsIsItsOwnInstrument()
+    {
+        ConfiguratorForms forms;
+        forms.Start(ConfiguratorForms::Instrument("1A00012345", 0) +
+                    ConfiguratorForms::Instrument("1A00099999", 0));
+        QCOMPARE(mainForm1->ComboBoxDevices->count(), 2);
+        QCOMPARE(mainForm1->ComboBoxDevices->itemText(0), QStringLiteral("Серия 26 номер 0"));
+        QCOMPARE(mainForm1->ComboBoxDevices->itemText(1), QStringLiteral("Серия 26 номер 0"));
+        ChooseAndScan(forms, 1);
+        QCOMPARE(mainForm1->ComboBoxDevices->currentIndex(), 1);
+        mainForm1->SpeedButton5Levels->click();
+
+        const std::size_t firstBefore = RequestCount(forms, 0);
+        const std::size_t secondBefore = RequestCount(forms, 1);
+        Form7Levels->ButtonLimitsRead->click();
+        QCOMPARE(WindowRequests(forms, 0, firstBefore), QStringList());
+        QVERIFY(!WindowRequests(forms, 1, secondBefore).isEmpty());
+
+        forms.sim->bus.Unplug(1);
+        forms.Scan(2);
+        QCOMPARE(mainForm1->devices.SelectedHandle(), mainForm1->devices.Entry(0).handle);
+        const std::size_t firstAfterUnplug = RequestCount(forms, 0);
+        const int linesBefore = Form7Levels->ListBox1->count();
+        Form7Levels->ButtonLimitsWrite->click();
+        QCOMPARE(ConfiguratorForms::Lines(Form7Levels->ListBox1).mid(linesBefore), QStringList{notConnected});
+        QCOMPARE(WindowRequests(forms, 0, firstAfterUnplug), QStringList());
     }
 
     // The logger window codes the interval by its own instrument's series while another is selected.
