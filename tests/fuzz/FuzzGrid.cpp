@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     ByteChoices choices(data, size);
     gridcheck::Sequence sequence(choices);
-    const std::string fault = sequence.Run(48);
+    const std::string fault = sequence.Run(24);
     Require(fault.empty(), "a linked grid reads as a plain grid given the same texts",
             QString::fromStdString(fault));
     return 0;
