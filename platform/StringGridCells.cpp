@@ -258,11 +258,8 @@ void StringGridCells::CopySlots(const StringGridCells& from, const Column& sourc
         }
         k += run;
     }
-    CopyNumbers(from, source, fromRow, toCol, toRow, count);
-    if (!anyLong)
-        return;
     // A long cell's slot now names the source's side-table entry; give it an entry of its own.
-    for (int k = 0; k < count; ++k) {
+    for (int k = 0; anyLong && k < count; ++k) {
         if (!source.Written(fromRow + k))
             continue;
         const char* sourceSlot = source.Slot(fromRow + k);
@@ -271,6 +268,8 @@ void StringGridCells::CopySlots(const StringGridCells& from, const Column& sourc
         target.Slot(toRow + k)[0] = 0;
         Set(toCol, toRow + k, from.overflow[from.OverflowIndex(sourceSlot)]);
     }
+    // Only now does every slot name a text of this table, should the numbers have to be read.
+    CopyNumbers(from, source, fromRow, toCol, toRow, count);
 }
 
 void StringGridCells::CopyNumbers(const StringGridCells& from, const Column& source, int fromRow, int toCol,

@@ -1,3 +1,4 @@
+#include "../fixtures/GridAgainstPlain.h"
 #include "platform/StringGrid.h"
 
 #include <QHeaderView>
@@ -51,6 +52,124 @@ struct EventLog
                                            .arg(grid.Row());
                          });
     }
+};
+// What a view holds: the model's texts as far as the model's signals told of them.
+class ViewCopy
+{
+public:
+    explicit ViewCopy(QAbstractItemModel* model) : model(model)
+    {
+        const auto all = [this] { LoadAll(); };
+        QObject::connect(model, &QAbstractItemModel::modelReset, model, all);
+        QObject::connect(model, &QAbstractItemModel::layoutChanged, model, all);
+        QObject::connect(model, &QAbstractItemModel::columnsInserted, model, all);
+        QObject::connect(model, &QAbstractItemModel::columnsRemoved, model, all);
+        QObject::connect(model, &QAbstractItemModel::dataChanged, model,
+                         [this](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
+                             for (int row = topLeft.row(); row <= bottomRight.row(); ++row)
+                                 for (int col = topLeft.column(); col <= bottomRight.column(); ++col)
+                                     cells[row][col] = Text(row, col);
+                         });
+        QObject::connect(model, &QAbstractItemModel::rowsInserted, model,
+                         [this](const QModelIndex&, int first, int last) {
+                             for (int row = first; row <= last; ++row)
+                                 cells.insert(row, Row(row));
+                         });
+        QObject::connect(model, &QAbstractItemModel::rowsRemoved, model,
+                         [this](const QModelIndex&, int first, int last) { cells.remove(first, last - first + 1); });
+        QObject::connect(model, &QAbstractItemModel::headerDataChanged, model,
+                         [this](Qt::Orientation orientation, int first, int last) {
+                             for (int col = first; orientation == Qt::Horizontal && col <= last; ++col)
+                                 header[col] = Header(col);
+                         });
+        LoadAll();
+    }
+
+    // Cells whose text the views were not told of, "col,row: told -> now".
+    QStringList Untold() const
+    {
+        QStringList untold;
+        if (cells.size() != model->rowCount() || header.size() != model->columnCount())
+            return {QString("%1 x %2 rows told, %3 x %4 there")
+                        .arg(header.size())
+                        .arg(cells.size())
+                        .arg(model->columnCount())
+                        .arg(model->rowCount())};
+        for (int col = 0; col < header.size(); ++col)
+            if (header[col] != Header(col))
+                untold << QString("header %1: %2 -> %3").arg(col).arg(header[col], Header(col));
+        for (int row = 0; row < cells.size(); ++row)
+            for (int col = 0; col < header.size(); ++col)
+                if (cells[row][col] != Text(row, col))
+                    untold << QString("%1,%2: %3 -> %4").arg(col).arg(row).arg(cells[row][col], Text(row, col));
+        return untold;
+    }
+
+    QList<QStringList> Cells() const { return cells; }
+
+private:
+    QString Text(int row, int col) const { return model->index(row, col).data().toString(); }
+    QString Header(int col) const { return model->headerData(col, Qt::Horizontal).toString(); }
+    QStringList Row(int row) const
+    {
+        QStringList texts;
+        for (int col = 0; col < model->columnCount(); ++col)
+            texts << Text(row, col);
+        return texts;
+    }
+    void LoadAll()
+    {
+        cells.clear();
+        header.clear();
+        for (int row = 0; row < model->rowCount(); ++row)
+            cells << Row(row);
+        for (int col = 0; col < model->columnCount(); ++col)
+            header << Header(col);
+    }
+
+    QAbstractItemModel* model;
+    QList<QStringList> cells;
+    QStringList header;
+};
+
+// Changes to a grid of linked rows, texts written over some of them.
+struct GridChange
+{
+    const char* name;
+    void (*change)(StringGrid& grid);
+};
+
+const std::shared_ptr<const gridcheck::TableSource>& OtherSource()
+{
+    static const auto source = gridcheck::TableSource::Make('b');
+    return source;
+}
+
+std::string Doubled(std::string_view text)
+{
+    return std::string(text) + std::string(text);
+}
+
+const GridChange gridChanges[] = {
+    {"row source recoded",
+     [](StringGrid& grid) { grid.ReplaceRowSource(grid.LinkedSource().source->Recoded(2, Doubled)); }},
+    {"row source recoded in an update",
+     [](StringGrid& grid) {
+         grid.BeginUpdate();
+         grid.ReplaceRowSource(grid.LinkedSource().source->Recoded(2, Doubled));
+         grid.EndUpdate();
+     }},
+    {"rows linked to another source",
+     [](StringGrid& grid) { grid.LinkRows(OtherSource(), 0, 7, 5, 20, 0); }},
+    {"rows numbered", [](StringGrid& grid) { grid.NumberRows(3, 10, 70); }},
+    {"rows copied within the grid", [](StringGrid& grid) { grid.CopyCells(grid, 0, 20, 1, 2, 3, 15); }},
+    {"row cleared", [](StringGrid& grid) { grid.ClearRow(6); }},
+    {"rows dropped and added",
+     [](StringGrid& grid) {
+         grid.SetRowCount(4);
+         grid.SetRowCount(30);
+     }},
+    {"cell written", [](StringGrid& grid) { grid.SetCells(2, 9, "12,5"); }},
 };
 } // namespace
 
@@ -263,6 +382,35 @@ private slots:
         QCOMPARE(grid->Row(), 0);
         grid->SetRowHeights(12, -1);
         QVERIFY(grid->isRowHidden(12));
+    }
+
+    // A view shows what the model tells it of: a change that no signal tells of stays off the screen
+    // (a unit switch that recodes the linked rows' source showing the old unit) until a repaint.
+    void viewsAreToldOfEveryChange_data()
+    {
+        QTest::addColumn<int>("change");
+        for (int k = 0; k < int(std::size(gridChanges)); ++k)
+            QTest::addRow("%s", gridChanges[k].name) << k;
+    }
+
+    void viewsAreToldOfEveryChange()
+    {
+        QFETCH(int, change);
+        grid->SetColCount(4);
+        grid->SetRowCount(40);
+        for (int col = 0; col < 4; ++col)
+            grid->SetCells(col, 0, QString("Столбец %1").arg(col));
+        grid->LinkRows(gridcheck::TableSource::Make('a'), 0, 100, 1, 35, 1);
+        grid->SetCells(2, 4, "written");
+        grid->SetCells(1, 38, "beyond the link");
+        QCoreApplication::processEvents();
+        const ViewCopy view(grid->model());
+        const QList<QStringList> before = view.Cells();
+
+        gridChanges[change].change(*grid);
+        QCoreApplication::processEvents();
+        QCOMPARE(view.Untold(), QStringList());
+        QVERIFY2(ViewCopy(grid->model()).Cells() != before, "the change shows");
     }
 
 private:

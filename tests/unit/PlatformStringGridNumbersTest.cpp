@@ -138,3 +138,16 @@ TEST(PlatformStringGridNumbers, WithoutAReaderNothingIsANumber)
     EXPECT_EQ(cells.Number(0, 1), 5.0f) << "texts written before the reader came are read then";
     EXPECT_EQ(cells.Number(0, 2), std::nullopt) << "outside the table";
 }
+
+// A long cell's slot names the side table of the table it came from until the copy gives it an entry
+// here: a column of another reader's numbers must not be read from it before that.
+TEST(PlatformStringGridNumbers, LongCellsCopiedFromAnotherReaderAreReadFromTheirOwnTexts)
+{
+    StringGridCells source = Table(1, 3, NewReader(), {0});
+    source.Set(0, 1, "Давление, мм рт. ст.");
+    source.Set(0, 2, "00000000000000012.5");
+    StringGridCells target = Table(1, 3, NewReader(), {0});
+    target.Copy(source, 0, 0, 0, 0, 1, 3);
+    EXPECT_EQ(target.Number(0, 1), std::nullopt);
+    EXPECT_EQ(target.Number(0, 2), 12.5f);
+}
