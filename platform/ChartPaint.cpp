@@ -103,6 +103,27 @@ VisibleSpan VisiblePoints(const Layout& layout, int count)
     return {from, to};
 }
 
+// The points from x = left to right, and one more on each side.
+VisibleSpan PointsBetween(const Layout& layout, VisibleSpan span, double left, double right)
+{
+    const double perIndex = layout.PixelsPerIndex();
+    const auto index = [&](double x) {
+        return std::clamp(layout.first + (x - layout.plot.left()) / perIndex, span.from - 1.0, span.to + 1.0);
+    };
+    return {std::max(span.from, static_cast<int>(std::floor(index(left))) - 1),
+            std::min(span.to, static_cast<int>(std::ceil(index(right))) + 1)};
+}
+
+int LargestSymbol(const SeriesData& s)
+{
+    if (s.style != PointStyle::Circle)
+        return 0;
+    int largest = s.pointSize;
+    for (const auto& entry : s.symbols)
+        largest = std::max(largest, entry.second.size);
+    return largest;
+}
+
 // Symbols closer than their own size would merge into a band; only the marked points keep theirs.
 bool EveryPointHasASymbol(const SeriesData& s, double perIndex)
 {
@@ -200,6 +221,11 @@ void DrawSeries(QPainter& painter, const SeriesData& s, const Layout& layout)
     if (span.from > span.to)
         return;
     const double perIndex = layout.PixelsPerIndex();
+    // A strip redrawn after a symbol changed needs a few of the points: those whose segments and
+    // symbols reach the clip, and one beyond on each side so that the ends drawn lie outside it.
+    const QRectF clip = painter.hasClipping() ? painter.clipBoundingRect() : layout.plot;
+    const double reach = s.lineWidth + LargestSymbol(s) + 2;
+    const VisibleSpan drawn = PointsBetween(layout, span, clip.left() - reach, clip.right() + reach);
 
     if (!DrawnAsPolyline(perIndex)) {
         DecimatedLine(painter, s, layout, axis);
@@ -207,8 +233,8 @@ void DrawSeries(QPainter& painter, const SeriesData& s, const Layout& layout)
         painter.setPen(QPen(s.color, s.lineWidth));
         painter.setBrush(Qt::NoBrush);
         std::vector<QPointF> points;
-        points.reserve(static_cast<std::size_t>(span.to - span.from + 1));
-        for (int i = span.from; i <= span.to; ++i) {
+        points.reserve(static_cast<std::size_t>(drawn.to - drawn.from + 1));
+        for (int i = drawn.from; i <= drawn.to; ++i) {
             const float v = s.At(i);
             if (std::isnan(v))
                 FlushPolyline(painter, points);
@@ -222,13 +248,13 @@ void DrawSeries(QPainter& painter, const SeriesData& s, const Layout& layout)
         return;
     if (EveryPointHasASymbol(s, perIndex)) {
         const Symbol normal{s.pointSize, s.pointColor};
-        for (int i = span.from; i <= span.to; ++i) {
+        for (int i = drawn.from; i <= drawn.to; ++i) {
             const float v = s.At(i);
             if (!std::isnan(v) && !s.symbols.contains(i))
                 DrawSymbol(painter, QPointF(layout.X(i), layout.Y(axis, v)), normal);
         }
     }
-    for (auto it = s.symbols.lower_bound(span.from); it != s.symbols.end() && it->first <= span.to; ++it) {
+    for (auto it = s.symbols.lower_bound(drawn.from); it != s.symbols.end() && it->first <= drawn.to; ++it) {
         const float v = s.At(it->first);
         if (!std::isnan(v))
             DrawSymbol(painter, QPointF(layout.X(it->first), layout.Y(axis, v)), it->second);
@@ -331,21 +357,18 @@ QRect StripWithWhatCrossesIt(const ChartData& chart, const Layout& layout, const
         };
         // The points drawn within `reach` pixels of the strip, and one more on each side.
         const auto near = [&](double reach) {
-            const double left = layout.first + (strip.left() - reach - layout.plot.left()) / perIndex;
-            const double right = layout.first + (strip.right() + 1 + reach - layout.plot.left()) / perIndex;
-            return std::pair{std::max(span.from, static_cast<int>(std::floor(left)) - 1),
-                             std::min(span.to, static_cast<int>(std::ceil(right)) + 1)};
+            return PointsBetween(layout, span, strip.left() - reach, strip.right() + 1 + reach);
         };
         if (DrawnAsPolyline(perIndex)) {
             const double pen = s->lineWidth + 1;
-            const auto [from, to] = near(perIndex + pen);
-            for (int i = from; i < to; ++i)
+            const VisibleSpan points = near(perIndex + pen);
+            for (int i = points.from; i < points.to; ++i)
                 if (!std::isnan(s->At(i)) && !std::isnan(s->At(i + 1)))
                     take(QRectF(at(i), at(i + 1)).normalized().adjusted(-pen, -pen, pen, pen));
         }
         if (EveryPointHasASymbol(*s, perIndex)) {
-            const auto [from, to] = near(s->pointSize + 2);
-            for (int i = from; i <= to; ++i)
+            const VisibleSpan points = near(s->pointSize + 2);
+            for (int i = points.from; i <= points.to; ++i)
                 if (!std::isnan(s->At(i)) && !s->symbols.contains(i))
                     take(symbolBox(i, s->pointSize));
         }
