@@ -230,11 +230,8 @@ void Chart::paintEvent(QPaintEvent*)
         ChartDetail::Render(cachePainter, *d, d->WidgetLayout(*this));
         d->cacheValid = true;
     } else if (!d->staleStrips.empty()) {
-        QPainter cachePainter(&d->cache);
-        for (const QRect& strip : d->staleStrips) {
-            cachePainter.setClipRect(strip);
-            ChartDetail::Render(cachePainter, *d, d->layout);
-        }
+        for (const QRect& strip : d->staleStrips)
+            ChartDetail::RenderStrip(d->cache, *d, d->layout, strip);
     }
     d->staleStrips.clear();
     QPainter painter(this);

@@ -103,6 +103,39 @@ VisibleSpan VisiblePoints(const Layout& layout, int count)
     return {from, to};
 }
 
+// The points from x = left to right, and one more on each side.
+VisibleSpan PointsBetween(const Layout& layout, VisibleSpan span, double left, double right)
+{
+    const double perIndex = layout.PixelsPerIndex();
+    const auto index = [&](double x) {
+        return std::clamp(layout.first + (x - layout.plot.left()) / perIndex, span.from - 1.0, span.to + 1.0);
+    };
+    return {std::max(span.from, static_cast<int>(std::floor(index(left))) - 1),
+            std::min(span.to, static_cast<int>(std::ceil(index(right))) + 1)};
+}
+
+int LargestSymbol(const SeriesData& s)
+{
+    if (s.style != PointStyle::Circle)
+        return 0;
+    int largest = s.pointSize;
+    for (const auto& entry : s.symbols)
+        largest = std::max(largest, entry.second.size);
+    return largest;
+}
+
+// Symbols closer than their own size would merge into a band; only the marked points keep theirs.
+bool EveryPointHasASymbol(const SeriesData& s, double perIndex)
+{
+    return s.style == PointStyle::Circle && perIndex >= 2.0 * s.pointSize + 2;
+}
+
+// More points than pixel columns are drawn as bars (DecimatedLine), fewer as a polyline.
+bool DrawnAsPolyline(double perIndex)
+{
+    return perIndex >= 1;
+}
+
 void FlushPolyline(QPainter& painter, std::vector<QPointF>& points)
 {
     if (points.size() == 1)
@@ -188,15 +221,20 @@ void DrawSeries(QPainter& painter, const SeriesData& s, const Layout& layout)
     if (span.from > span.to)
         return;
     const double perIndex = layout.PixelsPerIndex();
+    // A strip redrawn after a symbol changed needs a few of the points: those whose segments and
+    // symbols reach the clip, and one beyond on each side so that the ends drawn lie outside it.
+    const QRectF clip = painter.hasClipping() ? painter.clipBoundingRect() : layout.plot;
+    const double reach = s.lineWidth + LargestSymbol(s) + 2;
+    const VisibleSpan drawn = PointsBetween(layout, span, clip.left() - reach, clip.right() + reach);
 
-    if (perIndex < 1) {
+    if (!DrawnAsPolyline(perIndex)) {
         DecimatedLine(painter, s, layout, axis);
     } else {
         painter.setPen(QPen(s.color, s.lineWidth));
         painter.setBrush(Qt::NoBrush);
         std::vector<QPointF> points;
-        points.reserve(static_cast<std::size_t>(span.to - span.from + 1));
-        for (int i = span.from; i <= span.to; ++i) {
+        points.reserve(static_cast<std::size_t>(drawn.to - drawn.from + 1));
+        for (int i = drawn.from; i <= drawn.to; ++i) {
             const float v = s.At(i);
             if (std::isnan(v))
                 FlushPolyline(painter, points);
@@ -208,16 +246,15 @@ void DrawSeries(QPainter& painter, const SeriesData& s, const Layout& layout)
 
     if (s.style != PointStyle::Circle)
         return;
-    // Symbols closer than their own size would merge into a band; only the marked points stay.
-    if (perIndex >= 2.0 * s.pointSize + 2) {
+    if (EveryPointHasASymbol(s, perIndex)) {
         const Symbol normal{s.pointSize, s.pointColor};
-        for (int i = span.from; i <= span.to; ++i) {
+        for (int i = drawn.from; i <= drawn.to; ++i) {
             const float v = s.At(i);
             if (!std::isnan(v) && !s.symbols.contains(i))
                 DrawSymbol(painter, QPointF(layout.X(i), layout.Y(axis, v)), normal);
         }
     }
-    for (auto it = s.symbols.lower_bound(span.from); it != s.symbols.end() && it->first <= span.to; ++it) {
+    for (auto it = s.symbols.lower_bound(drawn.from); it != s.symbols.end() && it->first <= drawn.to; ++it) {
         const float v = s.At(it->first);
         if (!std::isnan(v))
             DrawSymbol(painter, QPointF(layout.X(it->first), layout.Y(axis, v)), it->second);
@@ -294,6 +331,55 @@ void DrawAxes(QPainter& painter, const ChartData& chart, const Layout& layout)
     DrawAxisTitle(painter, chart.bottom.title, bottom.area, 0, layout.dpi);
 }
 
+// The strip and the whole of every segment and symbol drawn across its edges. A thin line or a
+// symbol's outline that a clip cuts is stepped from where the cut falls and may take a pixel
+// beside the one the whole line takes: redrawn cut at the strip's edges, the strip would not be
+// what a whole render draws.
+QRect StripWithWhatCrossesIt(const ChartData& chart, const Layout& layout, const QRect& strip)
+{
+    const QRectF target(strip);
+    QRectF room(strip);
+    const auto take = [&](const QRectF& box) {
+        if (box.intersects(target))
+            room |= box;
+    };
+    const double perIndex = layout.PixelsPerIndex();
+    for (const SeriesData* s : chart.series) {
+        const int count = s->Count();
+        if (!s->active || count == 0)
+            continue;
+        const AxisLayout& axis = layout.AxisOf(s->axis);
+        const VisibleSpan span = VisiblePoints(layout, count);
+        const auto at = [&](int i) { return QPointF(layout.X(i), layout.Y(axis, s->At(i))); };
+        const auto symbolBox = [&](int i, int size) {
+            const double r = size + 2;  // the outline's pen and rounding
+            return QRectF(at(i) - QPointF(r, r), QSizeF(2 * r, 2 * r));
+        };
+        // The points drawn within `reach` pixels of the strip, and one more on each side.
+        const auto near = [&](double reach) {
+            return PointsBetween(layout, span, strip.left() - reach, strip.right() + 1 + reach);
+        };
+        if (DrawnAsPolyline(perIndex)) {
+            const double pen = s->lineWidth + 1;
+            const VisibleSpan points = near(perIndex + pen);
+            for (int i = points.from; i < points.to; ++i)
+                if (!std::isnan(s->At(i)) && !std::isnan(s->At(i + 1)))
+                    take(QRectF(at(i), at(i + 1)).normalized().adjusted(-pen, -pen, pen, pen));
+        }
+        if (EveryPointHasASymbol(*s, perIndex)) {
+            const VisibleSpan points = near(s->pointSize + 2);
+            for (int i = points.from; i <= points.to; ++i)
+                if (!std::isnan(s->At(i)) && !s->symbols.contains(i))
+                    take(symbolBox(i, s->pointSize));
+        }
+        if (s->style == PointStyle::Circle)
+            for (const auto& [i, symbol] : s->symbols)
+                if (i >= span.from && i <= span.to && !std::isnan(s->At(i)))
+                    take(symbolBox(i, symbol.size));
+    }
+    return room.toAlignedRect() & layout.plot.toAlignedRect();
+}
+
 }  // namespace
 
 void Render(QPainter& painter, const ChartData& chart, const Layout& layout)
@@ -321,6 +407,25 @@ void Render(QPainter& painter, const ChartData& chart, const Layout& layout)
     if (!layout.plot.contains(area))
         DrawAxes(painter, chart, layout);
     painter.restore();
+}
+
+void RenderStrip(QPixmap& cache, const ChartData& chart, const Layout& layout, const QRect& strip)
+{
+    const QRect room = StripWithWhatCrossesIt(chart, layout, strip);
+    const qreal ratio = cache.devicePixelRatioF();
+    const auto pixels = [ratio](const QRect& r) {
+        return QRectF(QPointF(r.topLeft()) * ratio, QSizeF(r.size()) * ratio).toAlignedRect();
+    };
+    const QPixmap kept = room == strip ? QPixmap() : cache.copy(pixels(room));
+    QPainter painter(&cache);
+    painter.setClipRect(room);
+    Render(painter, chart, layout);
+    // Beside the strip the room gets back what it held: a line cut at the room's edges may have
+    // moved a pixel there.
+    painter.setClipping(false);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    for (const QRect& part : QRegion(room).subtracted(strip))
+        painter.drawPixmap(QRectF(part), kept, QRectF(pixels(part.translated(-room.topLeft()))));
 }
 
 }  // namespace ChartDetail

@@ -197,6 +197,8 @@ struct ChartData
 
 Layout ComputeLayout(const ChartData& chart, QSizeF size, double dpi);
 void Render(QPainter& painter, const ChartData& chart, const Layout& layout);
+// The pixels of a strip inside the plot, as a whole render gives them.
+void RenderStrip(QPixmap& cache, const ChartData& chart, const Layout& layout, const QRect& strip);
 
 }  // namespace ChartDetail
 

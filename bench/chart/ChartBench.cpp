@@ -145,6 +145,40 @@ int main(int argc, char** argv)
     std::printf("selection move (symbols of 9 series, then repaint): %.3f ms mean\n",
                 Milliseconds(timer) / (Rounds * 10));
 
+    // The same with fewer points than pixel columns, where lines are drawn segment by segment and
+    // every point has its symbol: a few hours of a log, as the interval filter leaves it.
+    {
+        constexpr int FewPoints = 1000;
+        Chart few;
+        few.resize(1326, 500);
+        std::vector<LineSeries*> fewSeries;
+        for (int s = 0; s < SeriesCount; ++s) {
+            LineSeries* added = few.AddSeries(QStringLiteral("Series %1").arg(s),
+                                              s % 3 == 2 ? VerticalAxis::Right : VerticalAxis::Left);
+            added->SetPointStyle(s == 0 ? PointStyle::None : PointStyle::Circle);
+            const auto column = [&wave, s](float* out) {
+                for (int i = 0; i < FewPoints; ++i)
+                    out[i] = wave[std::size_t(i) * 97 + std::size_t(s)] + static_cast<float>(s);
+            };
+            added->Assign(FewPoints, column, rowLabels, pointColor);
+            fewSeries.push_back(added);
+        }
+        few.show();
+        QApplication::processEvents();
+        few.repaint();
+        timer.restart();
+        for (int r = 0; r < Rounds * 10; ++r) {
+            const int point = FewPoints / 3 + r * 3;
+            for (LineSeries* s : fewSeries) {
+                s->ResetPointSymbol(point - 3);
+                s->SetPointSymbol(point, 6, Qt::black);
+            }
+            few.repaint();
+        }
+        std::printf("selection move over %d points (9 series, then repaint): %.3f ms mean\n", FewPoints,
+                    Milliseconds(timer) / (Rounds * 10));
+    }
+
     timer.restart();
     for (int r = 0; r < Rounds * 10; ++r) {
         for (LineSeries* s : series)

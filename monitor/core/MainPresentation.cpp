@@ -92,7 +92,7 @@ void TFormMain::PlotShownRows(bool intervalStyle)
     const sGraphSet& g = ini.graph;
     const int upperCol = intervalStyle ? 2 : 1; // the time above the date, or the date above the time
     const std::shared_ptr<const PointLabels> labels =
-        TableRowLabels(*StringGridFiltr, upperCol, 3 - upperCol, points);
+        rowLabels.Take(*StringGridFiltr, upperCol, 3 - upperCol, points);
     const auto plot = [&](LineSeries* series, int col, int color) {
         series->Assign(
             points,

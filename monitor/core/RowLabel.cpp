@@ -1,15 +1,27 @@
 #include "monitor/core/RowLabel.h"
 #include "platform/StringGrid.h"
+#include <algorithm>
 
-std::shared_ptr<const PointLabels> TableRowLabels(const StringGrid& grid, int upperCol, int lowerCol,
-                                                  int points)
+std::shared_ptr<const PointLabels> TableRowLabels::Take(const StringGrid& grid, int upperCol, int lowerCol,
+                                                        int points)
 {
-    const auto compose = [&grid, upperCol, lowerCol](int index) {
-        return grid.Cells(upperCol, index + 1) + u'\r' + grid.Cells(lowerCol, index + 1);
-    };
-    // A live reading fills an emptied table's blank row in place; the point made from that row
-    // keeps the label the row had when the points were made.
-    const QString last = points > 0 ? compose(points - 1) : QString();
+    const auto unused = std::find_if(grids.begin(), grids.end(), [](const std::shared_ptr<StringGrid>& kept) {
+        return !kept || kept.use_count() == 1;
+    });
+    std::shared_ptr<StringGrid> cells = unused != grids.end() ? *unused : nullptr;
+    if (!cells) {
+        cells = std::make_shared<StringGrid>(nullptr, 0, 0);
+        if (unused != grids.end())
+            *unused = cells;
+    }
+    const int firstCol = std::min(upperCol, lowerCol);
+    const int cols = std::max(upperCol, lowerCol) - firstCol + 1;
+    cells->SetRowCount(0);
+    cells->SetColCount(cols);
+    cells->SetRowCount(std::max(points, 0));
+    cells->CopyCells(grid, firstCol, 1, 0, 0, cols, points);
     return std::make_shared<const PointLabels>(
-        [compose, last, points](int index) { return index == points - 1 ? last : compose(index); });
+        [cells, upper = upperCol - firstCol, lower = lowerCol - firstCol](int index) {
+            return cells->Cells(upper, index) + u'\r' + cells->Cells(lower, index);
+        });
 }

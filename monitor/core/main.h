@@ -2,6 +2,7 @@
 // The monitor's main window. Windows above it reach its components by these names; the instrument
 // link reaches it only through MainWindowLink.
 #include "monitor/core/DeviceLink.h"
+#include "monitor/core/RowLabel.h"
 #include "monitor/core/Settings.h"
 #include <QDateTime>
 #include <QMainWindow>
@@ -240,6 +241,7 @@ private:
 
     std::vector<std::pair<QString, qint64>> loadPhases;
     std::shared_ptr<LogLoader> logLoader; // its buffers serve the next load again
+    TableRowLabels rowLabels;
     std::unique_ptr<QPrinter> printer;
     bool loading = false;
     bool measuring = false;

@@ -27,14 +27,19 @@ struct Fixture
     }
 };
 
-bool HasColorNear(const QImage& image, QPoint at, int radius, const QColor& color)
+bool HasColorIn(const QImage& image, const QRect& rect, const QColor& color)
 {
-    const QRect area = QRect(at - QPoint(radius, radius), at + QPoint(radius, radius)) & image.rect();
+    const QRect area = rect & image.rect();
     for (int y = area.top(); y <= area.bottom(); ++y)
         for (int x = area.left(); x <= area.right(); ++x)
             if (image.pixel(x, y) == color.rgb())
                 return true;
     return false;
+}
+
+bool HasColorNear(const QImage& image, QPoint at, int radius, const QColor& color)
+{
+    return HasColorIn(image, QRect(at - QPoint(radius, radius), at + QPoint(radius, radius)), color);
 }
 
 QPoint Pixel(const LineSeries* series, int index)
@@ -109,27 +114,38 @@ private slots:
 
     void hitTest_data()
     {
+        QTest::addColumn<QList<double>>("values");
+        QTest::addColumn<int>("symbolSize");
         QTest::addColumn<int>("index");        // point the pointer is placed relative to
         QTest::addColumn<QPoint>("offset");
         QTest::addColumn<bool>("active");
         QTest::addColumn<int>("expected");
-        QTest::addRow("on a point") << 2 << QPoint(0, 0) << true << 2;
-        QTest::addRow("beside the symbol") << 2 << QPoint(3, -2) << true << 2;
-        QTest::addRow("on the line, nearer the left point") << 1 << QPoint(10, 0) << true << 1;
-        QTest::addRow("off the line between points") << 1 << QPoint(30, 40) << true << -1;
-        QTest::addRow("far above the plot") << 2 << QPoint(0, -400) << true << -1;
-        QTest::addRow("inactive series") << 2 << QPoint(0, 0) << false << -1;
+        // A flat run keeps "on the line" exact: the segment from point 1 to 2 is horizontal.
+        const QList<double> line{0, 10, 10, 0, 10};
+        QTest::addRow("on a point") << line << 3 << 2 << QPoint(0, 0) << true << 2;
+        QTest::addRow("beside the symbol") << line << 3 << 2 << QPoint(3, -2) << true << 2;
+        QTest::addRow("on the line, nearer the left point") << line << 3 << 1 << QPoint(10, 0) << true << 1;
+        QTest::addRow("off the line between points") << line << 3 << 1 << QPoint(30, 40) << true << -1;
+        QTest::addRow("far above the plot") << line << 3 << 2 << QPoint(0, -400) << true << -1;
+        QTest::addRow("inactive series") << line << 3 << 2 << QPoint(0, 0) << false << -1;
+        // No line leads to a point between two gaps: only its symbol and the tolerance around it count.
+        const QList<double> isolated{std::nan(""), 5, std::nan("")};
+        QTest::addRow("isolated point, 6 px right") << isolated << 4 << 1 << QPoint(6, 0) << true << 1;
+        QTest::addRow("isolated point, 6 px above") << isolated << 4 << 1 << QPoint(0, -6) << true << 1;
+        QTest::addRow("isolated point, past the tolerance") << isolated << 4 << 1 << QPoint(8, 0) << true << -1;
     }
 
     void hitTest()
     {
+        QFETCH(QList<double>, values);
+        QFETCH(int, symbolSize);
         QFETCH(int, index);
         QFETCH(QPoint, offset);
         QFETCH(bool, active);
         QFETCH(int, expected);
-        // A flat run keeps "on the line" exact: the segment from point 1 to 2 is horizontal.
-        Fixture f({0, 10, 10, 0, 10});
+        Fixture f(std::vector<double>(values.begin(), values.end()));
         f.series->SetPointStyle(PointStyle::Circle);
+        f.series->SetPointSize(symbolSize);
         const QPoint at = Pixel(f.series, index) + offset;
         f.series->SetActive(active);
         QCOMPARE(f.series->Clicked(at.x(), at.y()), expected);
@@ -211,6 +227,48 @@ private slots:
         QVERIFY(HasColorNear(image, Pixel(f.series, 123457), 1, LineColor));
         QVERIFY(HasColorNear(image, Pixel(f.series, 234567), 1, LineColor));
         QVERIFY(!HasColorNear(image, Pixel(f.series, 200000) - QPoint(0, 40), 3, LineColor));
+    }
+
+    void decimatedColumnTakesOnlyItsOwnPoints_data()
+    {
+        QTest::addColumn<int>("before"); // points from the spike to the first point of the next column
+        // The spike is not the last point of its column, whose value the next column's bar joins.
+        QTest::addRow("two points before a column") << 2;
+        QTest::addRow("five points before a column") << 5;
+    }
+
+    void decimatedColumnTakesOnlyItsOwnPoints()
+    {
+        QFETCH(int, before);
+        constexpr int count = 300000;
+        const auto chartOf = [](std::vector<double> values) {
+            auto f = std::make_unique<Fixture>(values, QSize(600, 300));
+            ChartAxis& axis = f->chart.LeftAxis();
+            axis.automatic = false;
+            axis.minimum = -1;
+            axis.maximum = 2;
+            f->chart.Invalidate();
+            return f;
+        };
+        std::vector<double> values(count, 0.0);
+        // A column (about 500 points wide) whose first point lies inside a run of 64, the spike in the
+        // same run a few points before it.
+        const auto flat = chartOf(values);
+        const int left = flat->chart.PlotRect().left();
+        const auto column = [&](int i) {
+            return static_cast<int>(std::floor(flat->series->PointPosition(i).x() - left + 0.5));
+        };
+        int first = count / 2;
+        while (column(first - 1) == column(first) || first % 64 <= before)
+            ++first;
+        values[static_cast<std::size_t>(first - before)] = 1;
+        const auto spiked = chartOf(values);
+        const QImage image = spiked->chart.ToImage(spiked->chart.size());
+        const int halfway = (Pixel(spiked->series, first - before).y() + Pixel(spiked->series, 0).y()) / 2;
+        const QRect plot = spiked->chart.PlotRect();
+        for (int x = plot.left(); x <= plot.right(); ++x)
+            QVERIFY2(HasColorNear(image, QPoint(x, halfway), 0, LineColor) == (x == left + column(first) - 1),
+                     qPrintable(QString("column %1, the spike's %2").arg(x).arg(left + column(first) - 1)));
     }
 
     void decimatedLineLeavesNoColumnEmpty_data()
@@ -488,6 +546,36 @@ private slots:
         QCOMPARE(f.chart.grab().toImage().pixelColor(probe), QColor(Qt::blue));
         f.chart.SetOverlayLines({});
         QVERIFY(f.chart.grab().toImage().pixelColor(probe) != QColor(Qt::blue));
+    }
+
+    // A picture and the first paint render without a clip; a printer page and a redrawn symbol with one.
+    void renderWithoutAClipHoldsTitleFootAndLegend()
+    {
+        Fixture f({1, 3, 2});
+        f.chart.SetLegendVisible(true);
+        const QFont large(QStringLiteral("Arial"), 14, QFont::Bold);
+        f.chart.Title().lines = QStringList{QStringLiteral("# 262 1234")};
+        f.chart.Title().font = large;
+        f.chart.Title().color = Qt::blue;
+        f.chart.Foot().lines = QStringList{QStringLiteral("HHHH")};
+        f.chart.Foot().font = large;
+        f.chart.Foot().color = Qt::magenta;
+        f.chart.Invalidate();
+        const QImage picture = f.chart.ToImage(f.chart.size());
+        QVERIFY(HasColorIn(picture, QRect(0, 0, picture.width(), 30), Qt::blue));
+        QVERIFY(HasColorIn(picture, QRect(0, picture.height() - 30, picture.width(), 30), Qt::magenta));
+        QVERIFY(HasColorIn(picture, f.chart.LegendEntryRect(0), LineColor));
+
+        QImage drawn(f.chart.size(), QImage::Format_ARGB32_Premultiplied);
+        {
+            QPainter painter(&drawn);
+            f.chart.Draw(painter, drawn.rect());
+        }
+        QCOMPARE(picture, drawn);
+        f.chart.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.chart));
+        QCOMPARE(f.chart.grab().toImage().convertToFormat(QImage::Format_RGB32),
+                 picture.convertToFormat(QImage::Format_RGB32));
     }
 
     void picturesHoldTheWholeChart()

@@ -46,6 +46,18 @@ QStringList ShownTimes()
     return times;
 }
 
+std::vector<QStringList> LabelsOfEverySeries(const ::Chart& chart)
+{
+    std::vector<QStringList> all;
+    for (int k = 0; k < chart.SeriesCount(); ++k) {
+        QStringList series;
+        for (int i = 0; i < chart.Series(k)->Count(); ++i)
+            series << chart.Series(k)->Label(i);
+        all.push_back(series);
+    }
+    return all;
+}
+
 // Every series holds one point per shown row: nothing is left at the times of the rows before.
 void ExpectSeriesFollowTheShownRows()
 {
@@ -82,6 +94,8 @@ private slots:
     void filterLeavingFewRowsCanBeReset_data();
     void filterLeavingFewRowsCanBeReset();
     void tablePageQuickButtonLeavesTheChartPageAlone();
+    void tablePageLeavesThePointLabels_data();
+    void tablePageLeavesThePointLabels();
     void valueLimitsRoundToTenthsHalvesToEven_data();
     void valueLimitsRoundToTenthsHalvesToEven();
     void tabStartsAtTheStartPickers();
@@ -406,6 +420,71 @@ void TestFilter::tablePageQuickButtonLeavesTheChartPageAlone()
     QCOMPARE(FormFilter->DateTimePickerTFStopS->time(), QTime(12, 0, 0));
     QCOMPARE(FormFilter->DateTimePickerTFStart->time(), QTime(10, 0, 0));
     QCOMPARE(FormMain->SeriesT->Count(), 121);
+}
+
+// A point keeps the date and time of the row it was made from until the series are built again,
+// whatever the table page then shows.
+void TestFilter::tablePageLeavesThePointLabels_data()
+{
+    QTest::addColumn<bool>("intervalFirst");
+    QTest::addColumn<QString>("tablePage"); // "Выбрать" by "dates" or by "values", or "reset"
+    QTest::addColumn<int>("shownRows");
+    QTest::addRow("by date and time") << false << "dates" << 151;
+    QTest::addRow("by value limits") << false << "values" << 101;
+    QTest::addRow("an interval, then by date and time") << true << "dates" << 151;
+    QTest::addRow("an interval, then by value limits") << true << "values" << 101;
+    QTest::addRow("an interval, then the table page's reset") << true << "reset" << 300;
+}
+
+void TestFilter::tablePageLeavesThePointLabels()
+{
+    QFETCH(bool, intervalFirst);
+    QFETCH(QString, tablePage);
+    QFETCH(int, shownRows);
+    MonitorForms forms;
+    FormMain->show();
+    QVERIFY(QTest::qWaitForWindowExposed(FormMain));
+    // A minute apart from 01.01.2023 00:00; temperatures from 20,0 up by a tenth a row.
+    const QDateTime first(QDate(2023, 1, 1), QTime(0, 0, 0));
+    forms.Load(GuiTest::WriteLog(forms.File("r300.log"), GuiTest::Series(300, first, 60)));
+    FormMain->N10->trigger();
+    if (intervalFirst) {
+        SetInterval(first.addSecs(30 * 60), first.addSecs(270 * 60));
+        FormFilter->ButtonFiltr->click();
+    }
+    ::Chart* chart = FormMain->Chart;
+    const std::vector<QStringList> labelsBefore = LabelsOfEverySeries(*chart);
+    QVERIFY(!labelsBefore[0].isEmpty() && !labelsBefore[0].front().isEmpty());
+    const QImage pictureBefore = chart->ToImage(chart->size());
+
+    if (tablePage == "values") {
+        FormFilter->EditTMin->setText(QStringLiteral("25"));
+        FormFilter->EditTMax->setText(QStringLiteral("35"));
+    } else {
+        FormFilter->DateTimePickerDFStartS->setDate(first.date());
+        FormFilter->DateTimePickerTFStartS->setTime(QTime(1, 15, 0));
+        FormFilter->DateTimePickerDFStopS->setDate(first.date());
+        FormFilter->DateTimePickerTFStopS->setTime(QTime(3, 45, 0));
+    }
+    (tablePage == "reset" ? FormFilter->ButtonFilterClearS : FormFilter->ButtonFiltrS)->click();
+    QCOMPARE(FormMain->StringGridFiltr->RowCount() - 1, shownRows);
+
+    const std::vector<QStringList> labelsAfter = LabelsOfEverySeries(*chart);
+    for (std::size_t k = 0; k < labelsBefore.size(); ++k)
+        for (qsizetype i = 0; i < labelsBefore[k].size(); ++i)
+            QVERIFY2(labelsAfter[k].value(i) == labelsBefore[k][i],
+                     qPrintable(QString("series %1, point %2: \"%3\" instead of \"%4\"")
+                                    .arg(k)
+                                    .arg(i)
+                                    .arg(labelsAfter[k].value(i), labelsBefore[k][i])));
+    // The axis texts, in the window as in the saved pictures and the printout.
+    QCOMPARE(chart->ToImage(chart->size()), pictureBefore);
+    // The point under the pointer, near the end of the chart.
+    const QPoint at = FormMain->SeriesT->PointPosition(labelsBefore[0].size() - 20).toPoint();
+    FormMain->ChartMouseMove(at.x(), at.y());
+    const int hovered = FormMain->SeriesT->Clicked(at.x(), at.y());
+    QVERIFY(hovered >= labelsBefore[0].size() - 21);
+    QCOMPARE(FormMain->SeriesT->Label(hovered), labelsBefore[0][hovered]);
 }
 
 void TestFilter::valueLimitsRoundToTenthsHalvesToEven_data()

@@ -9,6 +9,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QPainter>
 #include <QtTest>
 
 using GuiTest::MonitorForms;
@@ -19,6 +20,38 @@ const QDateTime start(QDate(2024, 3, 15), QTime(12, 30, 0));
 void ShowRows(MonitorForms& forms, int count)
 {
     forms.Load(GuiTest::WriteLog(forms.File("data.log"), GuiTest::Series(count, start, 60)));
+}
+
+// A minute apart from 01.01.2023 00:00, each quantity rising in its own sawtooth: lines of every
+// slope, steep drops among them.
+std::vector<sLogRecord> Sawtooth(int count)
+{
+    std::vector<sLogRecord> records;
+    QDateTime at(QDate(2023, 1, 1), QTime(0, 0, 0));
+    for (int i = 0; i < count; ++i, at = at.addSecs(60))
+        records.push_back(MakeRecord({.year = at.date().year() % 100,
+                                      .month = at.date().month(),
+                                      .day = at.date().day(),
+                                      .hour = at.time().hour(),
+                                      .minute = at.time().minute(),
+                                      .second = at.time().second(),
+                                      .code = 0x57,
+                                      .t10 = std::int16_t(150 + i % 200),
+                                      .rh10 = std::uint16_t(300 + i % 500),
+                                      .p10 = std::uint16_t(990 + i % 40)}));
+    return records;
+}
+
+QString FirstDifference(const QImage& shown, const QImage& expected)
+{
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            if (shown.pixel(x, y) != expected.pixel(x, y))
+                return QString("pixel %1,%2 is %3 on screen, %4 in a full redraw")
+                    .arg(x)
+                    .arg(y)
+                    .arg(QColor(shown.pixel(x, y)).name(), QColor(expected.pixel(x, y)).name());
+    return QStringLiteral("sizes differ");
 }
 
 QPoint RowCentre(const StringGrid* grid, int row)
@@ -50,6 +83,8 @@ private slots:
     void title();
     void emptiedTableGivesOnePointAtZero();
     void liveRowFilledAfterARebuildLeavesItsPointsLabel();
+    void hoverLeavesTheChartAsAFullRedrawWould_data();
+    void hoverLeavesTheChartAsAFullRedrawWould();
     void damagedSettingsStillPaint_data();
     void damagedSettingsStillPaint();
 };
@@ -313,6 +348,62 @@ void TestMainChart::liveRowFilledAfterARebuildLeavesItsPointsLabel()
     FormMain->StringGridFiltr->SetCells(2, 1, QStringLiteral("12:30:00"));
     QCOMPARE(FormMain->SeriesT->Label(0), QStringLiteral("\r"));
     QCOMPARE(FormMain->SeriesTLMax->Label(0), QStringLiteral("\r"));
+}
+
+void TestMainChart::hoverLeavesTheChartAsAFullRedrawWould_data()
+{
+    QTest::addColumn<int>("series");
+    QTest::addColumn<bool>("mmHg");
+    const char* names[] = {"temperature", "relative humidity", "pressure", "absolute humidity", "dew point"};
+    for (bool mmHg : {false, true})
+        for (int s = 0; s < 5; ++s)
+            QTest::addRow("%s, %s", names[s], mmHg ? "mm Hg" : "kPa") << s << mmHg;
+}
+
+void TestMainChart::hoverLeavesTheChartAsAFullRedrawWould()
+{
+    QFETCH(int, series);
+    QFETCH(bool, mmHg);
+    MonitorForms forms(QStringLiteral("[Log]\nBlocks=1\n") + (mmHg ? "[UM]\nmmHg=1\n" : ""));
+    GuiTest::AnswerBlockChoice(0);
+    FormMain->resize(1366, 694);
+    FormMain->show();
+    QVERIFY(QTest::qWaitForWindowExposed(FormMain));
+    forms.Load(GuiTest::WriteLog(forms.File("r300.log"), Sawtooth(300)));
+    ::Chart* chart = FormMain->Chart;
+    LineSeries* hovered = chart->Series(series);
+    hovered->SetActive(true);
+    chart->grab(); // lays the chart out so the points have their pixels
+    const QRect plot = chart->PlotRect();
+
+    // Where the report saw it (0.7 and 0.5 of the plot), then on points of the series, beside them
+    // and at the rim of their enlarged symbols, so that the crosshair and the selection cross lines,
+    // symbols and each other everywhere.
+    std::vector<QPoint> positions{plot.topLeft() + QPoint(plot.width() * 7 / 10, plot.height() / 2)};
+    const int rim = hovered->PointSize() + 3;
+    for (int k : {30, 101, 102, 150, 211, 270}) {
+        const QPoint p = hovered->PointPosition(k).toPoint();
+        for (QPoint d : {QPoint(0, 0), QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1), QPoint(2, 2),
+                         QPoint(-3, 1), QPoint(rim, 0), QPoint(0, -rim), QPoint(-rim - 1, rim + 1)})
+            positions.push_back(p + d);
+    }
+    for (const QPoint at : positions) {
+        QMouseEvent move(QEvent::MouseMove, at, chart->mapToGlobal(at), Qt::NoButton, {}, {});
+        QCoreApplication::sendEvent(chart, &move);
+        QImage full = chart->ToImage(chart->size()).convertToFormat(QImage::Format_RGB32);
+        {
+            QPainter painter(&full);
+            painter.setPen(QPen(Qt::black));
+            for (const QLine& line : chart->OverlayLines())
+                painter.drawLine(line);
+        }
+        const QImage shown = chart->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QVERIFY2(shown == full, qPrintable(QString("hover at %1,%2 (row %3): %4")
+                                               .arg(at.x())
+                                               .arg(at.y())
+                                               .arg(FormMain->StringGridFiltr->Row())
+                                               .arg(FirstDifference(shown, full))));
+    }
 }
 
 void TestMainChart::damagedSettingsStillPaint_data()
