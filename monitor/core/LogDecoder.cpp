@@ -77,6 +77,7 @@ int LogDecoder::DecodeFile(sLogRecord* records, int recordCount, int firstRow, c
     const LogCellFormatter cells = CellFormatter();
     DecodedRow out;
     out.row = firstRow;
+    DerivedQuantitiesCache derived;
     return DecodeValues(
         records, recordCount,
         [&](const LogValues& values, const LogDateTime& when) {
@@ -87,16 +88,22 @@ int LogDecoder::DecodeFile(sLogRecord* records, int recordCount, int firstRow, c
                 onRow(out);
             ++out.row;
         },
-        onProgress);
+        onProgress, &derived);
 }
 
 int LogDecoder::DecodeValues(sLogRecord* records, int recordCount, const ValuesSink& onValues,
-                             const ProgressSink& onProgress) const
+                             const ProgressSink& onProgress, DerivedQuantitiesCache* derived) const
 {
     if (onProgress)
         onProgress(0);
     const bool multiplierFree = UsesMultiplierFreeCodes(records, recordCount);
-    const int baseYear = BaseYear();
+    std::array<int, 100> fullYears;
+    for (int year = 0; year < 100; ++year)
+        fullYears[std::size_t(year)] = FullYear(year);
+    const std::int64_t baseStamp = LogDateTime{BaseYear(), 1, 1, 0, 0, 0}.ElapsedSeconds();
+    // Records come day after day: the seconds at the start of the last day are kept.
+    LogDateTime day;
+    std::int64_t dayStamp = 0;
     const sLogRecord* prev = nullptr;
     LogDateTime prevWhen;
     int shownPercent = 0;
@@ -114,7 +121,7 @@ int LogDecoder::DecodeValues(sLogRecord* records, int recordCount, const ValuesS
         const std::uint8_t code = IntervalCodeOf(r, multiplierFree);
         if (!Accepted(r, code))
             continue;
-        LogDateTime when{FullYear(r.year), r.month, r.day, r.hour, r.min, r.sec};
+        LogDateTime when{fullYears[r.year], r.month, r.day, r.hour, r.min, r.sec};
         if (prev && r.day == prev->day && r.month == prev->month && r.year == prev->year &&
             SecondsOfDay(r) < SecondsOfDay(*prev)) {
             when.year = prevWhen.year; // stays right across a century turn
@@ -126,9 +133,13 @@ int LogDecoder::DecodeValues(sLogRecord* records, int recordCount, const ValuesS
             continue;
         prev = &r;
         prevWhen = when;
+        if (when.day != day.day || when.month != day.month || when.year != day.year) {
+            day = LogDateTime{when.year, when.month, when.day, 0, 0, 0};
+            dayStamp = day.ElapsedSeconds();
+        }
 
         LogValues values;
-        values.moment = PackMoment(when, baseYear);
+        values.moment = std::uint32_t(dayStamp + SecondsOfDay(r) - baseStamp);
         values.intervalCode = code;
         values.quantities = QuantitiesOf(r);
         if (values.quantities & quantityT)
@@ -138,9 +149,9 @@ int LogDecoder::DecodeValues(sLogRecord* records, int recordCount, const ValuesS
         if (values.quantities & quantityP)
             values.p10 = r.p10;
         if ((values.quantities & (quantityT | quantityRH)) == (quantityT | quantityRH)) {
-            const DerivedQuantities derived = ComputeDerived(r.t10, r.rh10);
-            values.ah10 = derived.ahValid ? derived.ahTenths : 0;
-            values.dew10 = derived.dewValid ? derived.dewTenths : 0;
+            const DerivedQuantities quantities = derived ? derived->Of(r.t10, r.rh10) : ComputeDerived(r.t10, r.rh10);
+            values.ah10 = quantities.ahValid ? quantities.ahTenths : 0;
+            values.dew10 = quantities.dewValid ? quantities.dewTenths : 0;
         }
         if (onValues)
             onValues(values, when);

@@ -1,6 +1,7 @@
 #pragma once
 // Turns the records of one log file into rows of the master table: acceptance test, two-digit
 // years, the instrument's missing date roll-over, derived quantities and the nine cell texts.
+#include "monitor/core/DerivedQuantities.h"
 #include "monitor/core/LogRecord.h"
 #include "platform/FormatSettings.h"
 
@@ -107,8 +108,9 @@ public:
     int DecodeFile(sLogRecord* records, int recordCount, int firstRow, const RowSink& onRow,
                    const ProgressSink& onProgress = {}) const;
     // The same records as numbers, with their date and time; returns how many were accepted.
+    // Without a cache the derived quantities are computed anew for every record.
     int DecodeValues(sLogRecord* records, int recordCount, const ValuesSink& onValues,
-                     const ProgressSink& onProgress = {}) const;
+                     const ProgressSink& onProgress = {}, DerivedQuantitiesCache* derived = nullptr) const;
     LogCellFormatter CellFormatter() const { return {format, options.mmHg, BaseYear()}; }
 
     int FullYear(int yearOfCentury) const;
