@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -238,11 +239,37 @@ bool LogCellFormatter::Numbers(const LogValues* values, int count, int column, f
     }
 }
 
-const LogCellFormatter::Pressure& LogCellFormatter::PressureOf(std::uint16_t p10) const
+bool LogCellFormatter::AddTenths(const LogValues* values, int count, int column, TenthsTotals& totals) const
+{
+    // Tenths of a tenths text are the very tenths it was made of.
+    const auto add = [&](auto tenthsOf) {
+        TenthsTotals running = totals; // kept in registers, not written back for every row
+        for (int k = 0; k < count; ++k)
+            running.Add(tenthsOf(values[k]));
+        totals = running;
+        return true;
+    };
+    switch (column) {
+    case 3:
+        return add([](const LogValues& v) { return std::int32_t(v.t10); });
+    case 4:
+        return add([](const LogValues& v) { return std::int32_t(v.rh10); });
+    case 5:
+        return add([this](const LogValues& v) {
+            return v.quantities & quantityP ? PressureOf(v.p10).tenths : std::int32_t(0);
+        });
+    case 7:
+        return add([](const LogValues& v) { return std::int32_t(v.ah10); });
+    case 8:
+        return add([](const LogValues& v) { return std::int32_t(v.dew10); });
+    default:
+        return false;
+    }
+}
+
+const LogCellFormatter::Pressure& LogCellFormatter::FormatPressure(std::uint16_t p10) const
 {
     Pressure& cell = pressures[p10 % pressures.size()];
-    if (cell.length > 0 && cell.p10 == p10)
-        return cell;
     char text[RowCells::cellCapacity];
     const double kPa = p10 / 10.0;
     const int length = format.FormatFixed(text, mmHg ? kPa * mmHgPerKPa : kPa, 4, 1);
@@ -250,7 +277,13 @@ const LogCellFormatter::Pressure& LogCellFormatter::PressureOf(std::uint16_t p10
     cell.length = std::uint8_t(std::min(std::size_t(length), sizeof cell.text));
     cell.p10 = p10;
     cell.number = Number(std::string_view(cell.text, cell.length));
+    cell.tenths = TenthsOf(cell.number);
     return cell;
+}
+
+std::int32_t LogCellFormatter::TenthsOf(float number)
+{
+    return std::isnan(number) ? noTenths : std::int32_t(NumberTenths(number));
 }
 
 float LogCellFormatter::Number(std::string_view text) const

@@ -5,7 +5,7 @@
 #include "platform/FormatSettings.h"
 #include "platform/StringGrid.h"
 #include <QIODevice>
-#include <algorithm>
+#include <cstring>
 
 namespace {
 constexpr qsizetype ChunkBytes = 1 << 20;
@@ -13,42 +13,68 @@ constexpr qsizetype ChunkBytes = 1 << 20;
 class Output
 {
 public:
-    explicit Output(QIODevice& device) : device(device) { bytes.reserve(ChunkBytes + 4096); }
+    explicit Output(QIODevice& device) : device(device), bytes(ChunkBytes + LineRoom, Qt::Uninitialized) {}
 
     void Line(const QString& text)
     {
-        bytes += Cp1251::FromUnicode(text);
+        const QByteArray line = Cp1251::FromUnicode(text);
+        Room(line.size() + 2);
+        Put(line.constData(), line.size());
         EndLine();
     }
     // Cells are mostly ASCII (digits, separators): those bytes are the same in the code page.
     void Cell(std::string_view utf8)
     {
-        if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return (unsigned char)c < 0x80; }))
-            bytes.append(utf8.data(), qsizetype(utf8.size()));
-        else
-            bytes += Cp1251::FromUnicode(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())));
-        bytes += ';';
+        unsigned char high = 0;
+        for (const char c : utf8)
+            high |= static_cast<unsigned char>(c);
+        if (high < 0x80) {
+            Room(qsizetype(utf8.size()) + 1);
+            Put(utf8.data(), qsizetype(utf8.size()));
+        } else {
+            const QByteArray cell = Cp1251::FromUnicode(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())));
+            Room(cell.size() + 1);
+            Put(cell.constData(), cell.size());
+        }
+        bytes[used++] = ';';
     }
     void EndLine()
     {
-        bytes += "\r\n";
-        if (bytes.size() >= ChunkBytes)
-            Flush();
+        Room(2);
+        bytes[used++] = '\r';
+        bytes[used++] = '\n';
     }
     bool Flush()
     {
         if (failed)
             return false;
-        if (!bytes.isEmpty() && device.write(bytes) != bytes.size())
+        if (used > 0 && device.write(bytes.constData(), used) != used)
             failed = true;
-        bytes.clear();
+        used = 0;
         return !failed;
     }
     bool Failed() const { return failed; }
 
 private:
+    // A line of a table row fits many times over; a longer line (a long caption) grows the buffer.
+    static constexpr qsizetype LineRoom = 4096;
+
+    void Room(qsizetype size)
+    {
+        if (used + size > bytes.size())
+            Flush();
+        if (size > bytes.size())
+            bytes.resize(size);
+    }
+    void Put(const char* data, qsizetype size)
+    {
+        std::memcpy(bytes.data() + used, data, std::size_t(size));
+        used += size;
+    }
+
     QIODevice& device;
-    QByteArray bytes;
+    QByteArray bytes; // bytes.size() is the room; the first `used` bytes wait to be written
+    qsizetype used = 0;
     bool failed = false;
 };
 } // namespace
