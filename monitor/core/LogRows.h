@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-class LogRows : public StringGridRowSource
+class LogRows final : public StringGridRowSource
 {
 public:
     // Empties the rows, keeping the room they had unless recoded rows still read them.

@@ -1,6 +1,7 @@
 #include "monitor/export/TextExport.h"
 #include "monitor/export/ExportTexts.h"
 #include "monitor/export/NamedStatistics.h"
+#include "monitor/core/LogRows.h"
 #include "platform/Cp1251.h"
 #include "platform/FormatSettings.h"
 #include "platform/StringGrid.h"
@@ -77,6 +78,54 @@ private:
     qsizetype used = 0;
     bool failed = false;
 };
+// The texts of the exported columns, row after row. Cells that show a load's rows are made by the
+// load's values at once, without the table's way of finding each cell's link.
+class ExportedCells
+{
+public:
+    ExportedCells(const StringGrid& table, const std::vector<int>& columns) : table(table), columns(columns)
+    {
+        const StringGrid::RowLink link = table.LinkedSource();
+        logRows = dynamic_cast<const LogRows*>(link.source.get());
+        shift = link.colShift;
+        runs.resize(columns.size());
+        cursors.assign(columns.size(), 0);
+        for (std::size_t i = 0; i < columns.size(); ++i)
+            table.ColumnRuns(columns[i], 1, table.RowCount() - 1, [&](int row, int count, int sourceRow) {
+                runs[i].push_back({row, count, sourceRow});
+            });
+    }
+
+    // Rows are asked for in ascending order.
+    std::string_view Cell(std::size_t i, int row)
+    {
+        const int col = columns[i];
+        const int sourceCol = col + shift;
+        if (!logRows || sourceCol == 0) // column 0 of linked rows is the table's own numbering
+            return table.CellUtf8(col, row);
+        std::size_t& at = cursors[i];
+        while (at < runs[i].size() && runs[i][at].row + runs[i][at].count <= row)
+            ++at;
+        if (at == runs[i].size() || runs[i][at].sourceRow < 0 || runs[i][at].row > row)
+            return table.CellUtf8(col, row);
+        const Run& run = runs[i][at];
+        const int length = logRows->Text(sourceCol, run.sourceRow + (row - run.row), text);
+        return {text, std::size_t(length)};
+    }
+
+private:
+    struct Run
+    {
+        int row, count, sourceRow;
+    };
+    const StringGrid& table;
+    const std::vector<int>& columns;
+    const LogRows* logRows = nullptr;
+    int shift = 0;
+    std::vector<std::vector<Run>> runs;
+    std::vector<std::size_t> cursors;
+    char text[StringGridRowSource::textCapacity];
+};
 } // namespace
 
 QString WriteTextExport(QIODevice& out, const TableExport& data, const FormatSettings& format)
@@ -92,9 +141,10 @@ QString WriteTextExport(QIODevice& out, const TableExport& data, const FormatSet
 
     const std::vector<int> columns = ExportTexts::ExportedColumns(data.withPressure);
     const StringGrid& table = *data.table;
+    ExportedCells cells(table, columns);
     for (int row = 1; row < table.RowCount() && !file.Failed(); ++row) {
-        for (const int col : columns)
-            file.Cell(table.CellUtf8(col, row));
+        for (std::size_t i = 0; i < columns.size(); ++i)
+            file.Cell(cells.Cell(i, row));
         file.EndLine();
     }
     file.Line(ExportTexts::TextSignature());
