@@ -11,7 +11,8 @@
 //   --dump FILE, --dump-all FILE, --shot FILE
 //   then the export options of ExportBench.h (--save, --save-statistics, --print-pdf, ...)
 //   --floor                      first, the floor of the road: LOG read and decoded into plain numbers
-//                                in fresh buffers (no table, no chart), the least of three runs; then
+//                                with the derived quantities of every record, in fresh buffers (no
+//                                table, no chart), the least of three runs; then
 //                                the whole road over it
 // The settings are read from monitor-bench-qarl64.dip in the temporary folder (TMPDIR) and left
 // there, so a damaged settings file can be tried with the load.
@@ -167,7 +168,8 @@ bool DumpAll(const QString& path)
     return true;
 }
 
-// What the road cannot go below: the file read and every record decoded into numbers.
+// What the road cannot go below: the file read and every record decoded into numbers, absolute
+// humidity and dew point worked out for each record anew, as a plain program would.
 qint64 FloorNs(const QString& path)
 {
     QElapsedTimer timer;

@@ -235,6 +235,12 @@ void StringGrid::CellNumbers(int col, int firstRow, int count, float* out) const
     gridModel->Cells().Numbers(col, firstRow, count, out);
 }
 
+void StringGrid::ColumnRuns(int col, int firstRow, int count,
+                            const std::function<void(int row, int count, int sourceRow)>& visit) const
+{
+    gridModel->Cells().ColumnRuns(col, firstRow, count, visit);
+}
+
 void StringGrid::ClearRow(int row)
 {
     if (row < 0 || row >= RowCount() || ColCount() == 0)

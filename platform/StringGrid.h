@@ -68,6 +68,12 @@ public:
     std::optional<float> CellNumber(int col, int row) const;
     // CellNumber of count rows from firstRow on, into out; NaN where a text is not a number.
     void CellNumbers(int col, int firstRow, int count, float* out) const;
+    // Rows [firstRow, firstRow + count) of column col in order, run by run: rows that show the
+    // linked source's rows from sourceRow on (its column col + the link's shift), nothing written
+    // over them, and rows that do not (sourceRow -1). A reader that knows the source can take
+    // what it needs of those rows from it.
+    void ColumnRuns(int col, int firstRow, int count,
+                    const std::function<void(int row, int count, int sourceRow)>& visit) const;
 
     // Appending many rows: call BeginUpdate/EndUpdate around it so views refresh once.
     void BeginUpdate();

@@ -53,6 +53,43 @@ void StringGridCells::LinkedNumbers(const Link& link, int col, int firstRow, int
         out[k] = ReadNumber(LinkedText(link, col, firstRow + k));
 }
 
+void StringGridCells::ColumnRuns(int col, int firstRow, int count, const RunVisitor& visit) const
+{
+    if (col < 0 || col >= ColCount()) {
+        if (count > 0)
+            visit(firstRow, count, -1);
+        return;
+    }
+    const Column& column = columns[static_cast<std::size_t>(col)];
+    for (int k = 0; k < count;) {
+        const int row = firstRow + k;
+        const Link* link = row >= 0 ? LinkOf(row) : nullptr;
+        if (!link) {
+            const int next = row < 0 ? 0 : NextLinkRow(row);
+            const int run = static_cast<int>(std::min<long long>(count - k, static_cast<long long>(next) - row));
+            visit(row, std::max(run, 1), -1);
+            k += std::max(run, 1);
+            continue;
+        }
+        const int end = std::min(count - k, link->End() - row);
+        for (int r = 0; r < end;) {
+            int s = r;
+            while (s < end && column.Written(row + s))
+                ++s;
+            if (s > r) {
+                visit(row + r, s - r, -1);
+                r = s;
+                continue;
+            }
+            while (s < end && !column.Written(row + s))
+                s = column.HasChunk(row + s) ? s + 1 : std::min(end, ((row + s) | (chunkRows - 1)) + 1 - row);
+            visit(row + r, s - r, link->sourceRow + (row + r - link->row));
+            r = s;
+        }
+        k += end;
+    }
+}
+
 void StringGridCells::Detach(int row, int count, int firstCol, int endCol)
 {
     const int end = row + count;

@@ -80,6 +80,11 @@ public:
     std::optional<float> Number(int col, int row) const;
     // The numbers of count rows from firstRow on into out, NaN where a text is not a number.
     void Numbers(int col, int firstRow, int count, float* out) const;
+    // Rows [firstRow, firstRow + count) of column col in order, run by run: rows that show linked
+    // source rows, nothing written over them (sourceRow: the source row of the run's first row),
+    // and rows that do not (sourceRow -1).
+    using RunVisitor = std::function<void(int row, int count, int sourceRow)>;
+    void ColumnRuns(int col, int firstRow, int count, const RunVisitor& visit) const;
 
     std::size_t MemoryUsed() const; // bytes held
 

@@ -28,7 +28,11 @@ void BlockSplitter::Step(int row, std::uint8_t intervalCode, const LogDateTime& 
 {
     // Real elapsed seconds, so a recording that runs across the end of a short month or a year
     // stays one block.
-    const std::int64_t stamp = when.ElapsedSeconds();
+    Step(row, intervalCode, when.ElapsedSeconds());
+}
+
+void BlockSplitter::Step(int row, std::uint8_t intervalCode, std::int64_t stamp)
+{
     if (!haveRecord) {
         haveRecord = true;
         blockCode = intervalCode;

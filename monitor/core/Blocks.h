@@ -24,6 +24,8 @@ public:
     void BeginFile();
     // One accepted record at master row `row`.
     void Step(int row, std::uint8_t intervalCode, const LogDateTime& when);
+    // The same, with the record's moment in seconds from any fixed origin.
+    void Step(int row, std::uint8_t intervalCode, std::int64_t stamp);
     // Closes the last block at lastRow; empty when the load gave no rows.
     std::vector<BlockRange> Finish(int lastRow);
 

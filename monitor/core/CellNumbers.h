@@ -23,6 +23,13 @@ private:
     std::string separator;
 };
 
+// A cell's number in tenths: for every value a table holds, ten times its number (read in single
+// precision) lies within a twentieth of the tenths its text shows, so rounding finds them.
+inline long long NumberTenths(float value)
+{
+    return static_cast<long long>(value * 10.0f + (value < 0 ? -0.5f : 0.5f));
+}
+
 // The columns whose numbers the charts, statistics and filter read: temperature, relative
 // humidity, pressure, absolute humidity and dew point.
 inline constexpr int numberColumns[] = {3, 4, 5, 7, 8};

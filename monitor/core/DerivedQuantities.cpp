@@ -57,6 +57,21 @@ DerivedQuantities ComputeDerived(int t10, int rh10)
     return result;
 }
 
+DerivedQuantitiesCache::DerivedQuantitiesCache() : slotTable(std::make_unique<Slot[]>(slotCount)) {}
+
+const DerivedQuantities& DerivedQuantitiesCache::Of(std::int16_t t10, std::uint16_t rh10)
+{
+    const std::uint32_t key = std::uint32_t(std::uint16_t(t10)) << 16 | rh10;
+    // Neighbouring readings land in neighbouring slots.
+    Slot& slot = slotTable[(std::uint32_t(t10) * 61 + rh10) % slotCount];
+    if (!slot.filled || slot.key != key) {
+        slot.key = key;
+        slot.filled = true;
+        slot.derived = ComputeDerived(t10, rh10);
+    }
+    return slot.derived;
+}
+
 int FormatAbsoluteHumidity(char* out, const DerivedQuantities& derived, const FormatSettings& format)
 {
     return format.FormatTenths(out, derived.ahValid ? derived.ahTenths : 0);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -77,6 +78,7 @@ int LogDecoder::DecodeFile(sLogRecord* records, int recordCount, int firstRow, c
     const LogCellFormatter cells = CellFormatter();
     DecodedRow out;
     out.row = firstRow;
+    DerivedQuantitiesCache derived;
     return DecodeValues(
         records, recordCount,
         [&](const LogValues& values, const LogDateTime& when) {
@@ -87,16 +89,22 @@ int LogDecoder::DecodeFile(sLogRecord* records, int recordCount, int firstRow, c
                 onRow(out);
             ++out.row;
         },
-        onProgress);
+        onProgress, &derived);
 }
 
 int LogDecoder::DecodeValues(sLogRecord* records, int recordCount, const ValuesSink& onValues,
-                             const ProgressSink& onProgress) const
+                             const ProgressSink& onProgress, DerivedQuantitiesCache* derived) const
 {
     if (onProgress)
         onProgress(0);
     const bool multiplierFree = UsesMultiplierFreeCodes(records, recordCount);
-    const int baseYear = BaseYear();
+    std::array<int, 100> fullYears;
+    for (int year = 0; year < 100; ++year)
+        fullYears[std::size_t(year)] = FullYear(year);
+    const std::int64_t baseStamp = LogDateTime{BaseYear(), 1, 1, 0, 0, 0}.ElapsedSeconds();
+    // Records come day after day: the seconds at the start of the last day are kept.
+    LogDateTime day;
+    std::int64_t dayStamp = 0;
     const sLogRecord* prev = nullptr;
     LogDateTime prevWhen;
     int shownPercent = 0;
@@ -114,7 +122,7 @@ int LogDecoder::DecodeValues(sLogRecord* records, int recordCount, const ValuesS
         const std::uint8_t code = IntervalCodeOf(r, multiplierFree);
         if (!Accepted(r, code))
             continue;
-        LogDateTime when{FullYear(r.year), r.month, r.day, r.hour, r.min, r.sec};
+        LogDateTime when{fullYears[r.year], r.month, r.day, r.hour, r.min, r.sec};
         if (prev && r.day == prev->day && r.month == prev->month && r.year == prev->year &&
             SecondsOfDay(r) < SecondsOfDay(*prev)) {
             when.year = prevWhen.year; // stays right across a century turn
@@ -126,9 +134,13 @@ int LogDecoder::DecodeValues(sLogRecord* records, int recordCount, const ValuesS
             continue;
         prev = &r;
         prevWhen = when;
+        if (when.day != day.day || when.month != day.month || when.year != day.year) {
+            day = LogDateTime{when.year, when.month, when.day, 0, 0, 0};
+            dayStamp = day.ElapsedSeconds();
+        }
 
         LogValues values;
-        values.moment = PackMoment(when, baseYear);
+        values.moment = std::uint32_t(dayStamp + SecondsOfDay(r) - baseStamp);
         values.intervalCode = code;
         values.quantities = QuantitiesOf(r);
         if (values.quantities & quantityT)
@@ -138,9 +150,9 @@ int LogDecoder::DecodeValues(sLogRecord* records, int recordCount, const ValuesS
         if (values.quantities & quantityP)
             values.p10 = r.p10;
         if ((values.quantities & (quantityT | quantityRH)) == (quantityT | quantityRH)) {
-            const DerivedQuantities derived = ComputeDerived(r.t10, r.rh10);
-            values.ah10 = derived.ahValid ? derived.ahTenths : 0;
-            values.dew10 = derived.dewValid ? derived.dewTenths : 0;
+            const DerivedQuantities quantities = derived ? derived->Of(r.t10, r.rh10) : ComputeDerived(r.t10, r.rh10);
+            values.ah10 = quantities.ahValid ? quantities.ahTenths : 0;
+            values.dew10 = quantities.dewValid ? quantities.dewTenths : 0;
         }
         if (onValues)
             onValues(values, when);
@@ -227,11 +239,37 @@ bool LogCellFormatter::Numbers(const LogValues* values, int count, int column, f
     }
 }
 
-const LogCellFormatter::Pressure& LogCellFormatter::PressureOf(std::uint16_t p10) const
+bool LogCellFormatter::AddTenths(const LogValues* values, int count, int column, TenthsTotals& totals) const
+{
+    // Tenths of a tenths text are the very tenths it was made of.
+    const auto add = [&](auto tenthsOf) {
+        TenthsTotals running = totals; // kept in registers, not written back for every row
+        for (int k = 0; k < count; ++k)
+            running.Add(tenthsOf(values[k]));
+        totals = running;
+        return true;
+    };
+    switch (column) {
+    case 3:
+        return add([](const LogValues& v) { return std::int32_t(v.t10); });
+    case 4:
+        return add([](const LogValues& v) { return std::int32_t(v.rh10); });
+    case 5:
+        return add([this](const LogValues& v) {
+            return v.quantities & quantityP ? PressureOf(v.p10).tenths : std::int32_t(0);
+        });
+    case 7:
+        return add([](const LogValues& v) { return std::int32_t(v.ah10); });
+    case 8:
+        return add([](const LogValues& v) { return std::int32_t(v.dew10); });
+    default:
+        return false;
+    }
+}
+
+const LogCellFormatter::Pressure& LogCellFormatter::FormatPressure(std::uint16_t p10) const
 {
     Pressure& cell = pressures[p10 % pressures.size()];
-    if (cell.length > 0 && cell.p10 == p10)
-        return cell;
     char text[RowCells::cellCapacity];
     const double kPa = p10 / 10.0;
     const int length = format.FormatFixed(text, mmHg ? kPa * mmHgPerKPa : kPa, 4, 1);
@@ -239,7 +277,13 @@ const LogCellFormatter::Pressure& LogCellFormatter::PressureOf(std::uint16_t p10
     cell.length = std::uint8_t(std::min(std::size_t(length), sizeof cell.text));
     cell.p10 = p10;
     cell.number = Number(std::string_view(cell.text, cell.length));
+    cell.tenths = TenthsOf(cell.number);
     return cell;
+}
+
+std::int32_t LogCellFormatter::TenthsOf(float number)
+{
+    return std::isnan(number) ? noTenths : std::int32_t(NumberTenths(number));
 }
 
 float LogCellFormatter::Number(std::string_view text) const

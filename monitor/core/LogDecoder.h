@@ -1,13 +1,16 @@
 #pragma once
 // Turns the records of one log file into rows of the master table: acceptance test, two-digit
 // years, the instrument's missing date roll-over, derived quantities and the nine cell texts.
+#include "monitor/core/DerivedQuantities.h"
 #include "monitor/core/LogRecord.h"
 #include "platform/FormatSettings.h"
 
 #include <QString>
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <string_view>
 
 // One accepted record as numbers, which is what the tables keep; its texts are made when asked
@@ -52,6 +55,28 @@ struct DecodeOptions
     int currentYear = 2025; // two-digit years fall into the hundred years from currentYear - 50
 };
 
+// The tenths of a cell whose text is not a number.
+constexpr std::int32_t noTenths = std::numeric_limits<std::int32_t>::min();
+
+// Greatest, least and sum of numbers in tenths, and how many numbers they are.
+struct TenthsTotals
+{
+    std::int32_t maximum = std::numeric_limits<std::int32_t>::min();
+    std::int32_t minimum = std::numeric_limits<std::int32_t>::max();
+    std::int64_t sum = 0;
+    std::int64_t count = 0;
+
+    void Add(std::int32_t tenths)
+    {
+        if (tenths == noTenths)
+            return;
+        maximum = std::max(maximum, tenths);
+        minimum = std::min(minimum, tenths);
+        sum += tenths;
+        ++count;
+    }
+};
+
 // The cell texts of decoded values, in the formats and pressure unit of the load that made them.
 class LogCellFormatter
 {
@@ -65,8 +90,11 @@ public:
     // The numbers a table reads from the texts of column 3, 4, 5, 7 or 8 of count rows, without
     // the texts; false for the other columns.
     bool Numbers(const LogValues* values, int count, int column, float* out) const;
+    // NumberTenths of the same numbers, those that are numbers, added to totals.
+    bool AddTenths(const LogValues* values, int count, int column, TenthsTotals& totals) const;
     // The number a table reads from a cell text in these formats, NaN when it is not one.
     float Number(std::string_view text) const;
+    static std::int32_t TenthsOf(float number); // noTenths for NaN
     LogDateTime When(const LogValues& values) const { return UnpackMoment(values.moment, baseYear); }
 
 private:
@@ -79,8 +107,14 @@ private:
         std::uint8_t length = 0; // 0: empty slot
         char text[13];           // "4,915E+004" with a separator of up to three bytes
         float number = 0;
+        std::int32_t tenths = 0;
     };
-    const Pressure& PressureOf(std::uint16_t p10) const;
+    const Pressure& PressureOf(std::uint16_t p10) const
+    {
+        const Pressure& cell = pressures[p10 % pressures.size()];
+        return cell.length > 0 && cell.p10 == p10 ? cell : FormatPressure(p10);
+    }
+    const Pressure& FormatPressure(std::uint16_t p10) const;
 
     FormatSettings format; // a copy: the texts keep the formats of their load
     bool mmHg;
@@ -107,8 +141,9 @@ public:
     int DecodeFile(sLogRecord* records, int recordCount, int firstRow, const RowSink& onRow,
                    const ProgressSink& onProgress = {}) const;
     // The same records as numbers, with their date and time; returns how many were accepted.
+    // Without a cache the derived quantities are computed anew for every record.
     int DecodeValues(sLogRecord* records, int recordCount, const ValuesSink& onValues,
-                     const ProgressSink& onProgress = {}) const;
+                     const ProgressSink& onProgress = {}, DerivedQuantitiesCache* derived = nullptr) const;
     LogCellFormatter CellFormatter() const { return {format, options.mmHg, BaseYear()}; }
 
     int FullYear(int yearOfCentury) const;

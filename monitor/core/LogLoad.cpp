@@ -71,7 +71,7 @@ LogLoadResult LogLoader::Load(const QStringList& paths, int firstRow, const Form
                         result.rangeStart = when;
                     result.rangeStop = when;
                 }
-                splitter.Step(row, values.intervalCode, when);
+                splitter.Step(row, values.intervalCode, std::int64_t(values.moment));
                 rows->Append(values);
                 if (callbacks.row) {
                     texts.row = row;
@@ -81,7 +81,7 @@ LogLoadResult LogLoader::Load(const QStringList& paths, int firstRow, const Form
                     callbacks.row(texts);
                 }
             },
-            showProgress(&BuildingProgressText));
+            showProgress(&BuildingProgressText), &derived);
     }
     result.blocks = splitter.Finish(firstRow + result.rowCount - 1);
     return result;

@@ -48,4 +48,5 @@ private:
     int recordCapacity = 0;
     std::shared_ptr<LogRows> rows;
     BlockSplitter splitter;
+    DerivedQuantitiesCache derived; // readings repeat across the files of a load and from load to load
 };

@@ -49,6 +49,18 @@ bool LogRows::Numbers(int col, int row, int count, float* out) const
     return true;
 }
 
+bool LogRows::AddTenths(int col, int row, int count, TenthsTotals& totals) const
+{
+    if (row < 0 || count < 0 || row + count > Count())
+        return false;
+    const LogValues* first = values->data() + row;
+    if (col != pressureColumn || pressures.empty())
+        return formatter->AddTenths(first, count, col, totals);
+    for (int k = 0; k < count; ++k)
+        totals.Add(pressures[PressureKey(first[k])].tenths);
+    return true;
+}
+
 std::shared_ptr<const StringGridRowSource> LogRows::Recoded(int col, const Recode& recode) const
 {
     if (col != pressureColumn || !values)
@@ -67,6 +79,7 @@ std::shared_ptr<const StringGridRowSource> LogRows::Recoded(int col, const Recod
         char text[textCapacity];
         pressure.text = recode(std::string_view(text, std::size_t(Text(col, row, text))));
         pressure.number = formatter->Number(pressure.text);
+        pressure.tenths = LogCellFormatter::TenthsOf(pressure.number);
         pressure.held = true;
     }
     return recoded;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-class LogRows : public StringGridRowSource
+class LogRows final : public StringGridRowSource
 {
 public:
     // Empties the rows, keeping the room they had unless recoded rows still read them.
@@ -19,6 +19,9 @@ public:
 
     int Text(int col, int row, char* out) const override;
     bool Numbers(int col, int row, int count, float* out) const override;
+    // The tenths of those numbers added to totals (LogCellFormatter::AddTenths), without a text or
+    // a float between.
+    bool AddTenths(int col, int row, int count, TenthsTotals& totals) const;
     // Only the pressure column is recoded, as a log holds few distinct pressures; the recoded
     // rows share these values.
     std::shared_ptr<const StringGridRowSource> Recoded(int col, const Recode& recode) const override;
@@ -28,6 +31,7 @@ private:
     {
         bool held = false; // some row holds this pressure
         float number = 0;
+        std::int32_t tenths = 0;
         std::string text;
     };
 

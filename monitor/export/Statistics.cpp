@@ -1,6 +1,9 @@
 #include "monitor/export/Statistics.h"
 #include "monitor/export/ExportFiles.h"
 
+#include "monitor/core/CellNumbers.h"
+#include "monitor/core/LogRows.h"
+
 #include "platform/FormatSettings.h"
 #include "platform/StringGrid.h"
 #include <algorithm>
@@ -39,6 +42,15 @@ struct Extremes
         sum += tenths;
         ++count;
     }
+    void Add(const TenthsTotals& totals)
+    {
+        if (totals.count == 0)
+            return;
+        maximum = std::max<long long>(maximum, totals.maximum);
+        minimum = std::min<long long>(minimum, totals.minimum);
+        sum += totals.sum;
+        count += totals.count;
+    }
 
     std::optional<long long> Maximum() const { return Given(maximum); }
     std::optional<long long> Mean() const { return Given(count > 0 ? RoundedQuotient(sum, count) : 0); }
@@ -51,24 +63,27 @@ private:
     }
 };
 
-// A cell's number is its text read in single precision: for every value a table holds, ten times
-// it lies within a twentieth of the tenths the text shows, so rounding finds them.
-long long Tenths(float value)
-{
-    return static_cast<long long>(value * 10.0f + (value < 0 ? -0.5f : 0.5f));
-}
-
+// The shown rows that read the rows of a load take their tenths from the values the load kept;
+// any other row (a text written over, a current measurement) has its number read.
 Extremes ColumnExtremes(const StringGrid& shown, int col, int dataRows)
 {
     Extremes e;
+    const StringGrid::RowLink link = shown.LinkedSource();
+    const auto* logRows = dynamic_cast<const LogRows*>(link.source.get());
+    TenthsTotals linked;
     std::array<float, 4096> numbers;
-    for (int first = 1; first <= dataRows; first += int(numbers.size())) {
-        const int count = std::min(dataRows - first + 1, int(numbers.size()));
-        shown.CellNumbers(col, first, count, numbers.data());
-        for (int k = 0; k < count; ++k)
-            if (!std::isnan(numbers[std::size_t(k)]))
-                e.Add(Tenths(numbers[std::size_t(k)]));
-    }
+    shown.ColumnRuns(col, 1, dataRows, [&](int row, int count, int sourceRow) {
+        if (sourceRow >= 0 && logRows && logRows->AddTenths(col + link.colShift, sourceRow, count, linked))
+            return;
+        for (int done = 0; done < count; done += int(numbers.size())) {
+            const int n = std::min(count - done, int(numbers.size()));
+            shown.CellNumbers(col, row + done, n, numbers.data());
+            for (int k = 0; k < n; ++k)
+                if (!std::isnan(numbers[std::size_t(k)]))
+                    e.Add(NumberTenths(numbers[std::size_t(k)]));
+        }
+    });
+    e.Add(linked);
     return e;
 }
 

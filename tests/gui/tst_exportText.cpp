@@ -2,8 +2,11 @@
 #include "ExportTestSupport.h"
 #include "GuiTestSupport.h"
 #include "monitor/export/TextExport.h"
+#include "monitor/reports/graphSet.h"
+#include "platform/StringGrid.h"
 #include "platform/Cp1251.h"
 #include <QBuffer>
+#include <QRadioButton>
 #include <QtTest>
 
 using namespace ExportTest;
@@ -95,6 +98,51 @@ private slots:
         out.open(QIODevice::WriteOnly);
         QCOMPARE(WriteTextExport(out, data, FormatSettings::Current()), QString());
         QVERIFY(out.data().contains("\r\n1;01.02.2023;12:30:00;?5;41;101,1;9,1;\r\n"));
+    }
+
+    void loadedRowsAreWrittenAsTheyShow_data()
+    {
+        QTest::addColumn<bool>("mmHg");
+        QTest::addColumn<bool>("writtenOver");
+        QTest::addRow("kPa") << false << false;
+        QTest::addRow("mm Hg, texts written over rows at chunk edges") << true << true;
+    }
+
+    // The rows of a load are written from its values: the bytes must equal those of a plain table
+    // holding the texts the shown rows show.
+    void loadedRowsAreWrittenAsTheyShow()
+    {
+        QFETCH(bool, mmHg);
+        QFETCH(bool, writtenOver);
+        GuiTest::MonitorForms forms;
+        const int rows = 9000;
+        auto records = GuiTest::Series(rows, QDateTime(QDate(2024, 3, 15), QTime(0, 0)), 60);
+        for (int i = 0; i < rows; i += 7)
+            records[std::size_t(i)].code = 0x53; // no pressure
+        forms.Load(GuiTest::WriteLog(forms.File("data.log"), records));
+        if (mmHg) {
+            FormMain->N12Click();
+            FormGraphSet->RadioButtonPmm->setChecked(true);
+            FormGraphSet->ButtonCloseClick();
+        }
+        StringGrid& shown = *FormMain->StringGridFiltr;
+        if (writtenOver) {
+            for (const int row : {1, 4095, 4096, 4097, 8192, rows})
+                for (const int col : {0, 2, 5})
+                    shown.SetCellUtf8(col, row, "x" + std::to_string(row));
+        }
+        StringGrid plain(nullptr, 9, shown.RowCount());
+        for (int row = 0; row < shown.RowCount(); ++row)
+            for (int col = 0; col < 9; ++col)
+                plain.SetCellUtf8(col, row, shown.CellUtf8(col, row));
+        const auto write = [&](const StringGrid& table) {
+            TableExport data{&table, Statistics(true, true), true, mmHg, "140 35", {}};
+            QBuffer out;
+            out.open(QIODevice::WriteOnly);
+            const QString error = WriteTextExport(out, data, FormatSettings::Current());
+            return error.isEmpty() ? out.data() : error.toUtf8();
+        };
+        QCOMPARE(write(shown), write(plain));
     }
 
     void aFullDeviceIsReportedWithItsReason()

@@ -26,6 +26,32 @@ std::vector<sLogRecord> TwoBlocks(int first, int second)
     return records;
 }
 
+// Every cell of a table, row by row.
+QStringList Texts(const StringGrid* grid)
+{
+    QStringList texts;
+    for (int row = 0; row < grid->RowCount(); ++row)
+        for (int col = 0; col < grid->ColCount(); ++col)
+            texts << grid->Cells(col, row);
+    return texts;
+}
+
+struct LoadedTables
+{
+    QStringList master, shown, pressure, messages;
+};
+
+// The tables a load leaves; with "Читать блоки" on, "Все блоки" is chosen, which fills the pressure
+// table too.
+LoadedTables LoadAllBlocks(GuiTest::MonitorForms& forms, const QString& path)
+{
+    GuiTest::AnswerBlockChoice(-1);
+    Dialogs::ClearShownMessages();
+    forms.Load(path);
+    return {Texts(FormMain->StringGrid), Texts(FormMain->StringGridFiltr), Texts(FormMain->StringGridPress),
+            Dialogs::ShownMessages()};
+}
+
 QStringList Items(const QComboBox* box)
 {
     QStringList items;
@@ -52,6 +78,8 @@ private slots:
     void limitLinesFollowTheFirstFile_data();
     void limitLinesFollowTheFirstFile();
     void everyLoadStartsAfresh();
+    void loadsInSequenceEqualFreshLoads_data();
+    void loadsInSequenceEqualFreshLoads();
     void serviceLoadAfterSourceSwitchKeepsTheHeader();
     void badFilesLoseNothing_data();
     void badFilesLoseNothing();
@@ -275,6 +303,45 @@ void TestMainLoad::everyLoadStartsAfresh()
     QCOMPARE(FormMain->ComboBox2->count(), 2);
     QCOMPARE(rangeDateStart.date(), later.date());
     QCOMPARE(rangeTimeStop.time(), QTime(8, 3, 0));
+}
+
+void TestMainLoad::loadsInSequenceEqualFreshLoads_data()
+{
+    QTest::addColumn<QString>("settings");
+    QTest::addRow("blocks not read") << QString();
+    QTest::addRow("all blocks chosen") << "[Log]\nBlocks=1\n";
+}
+
+// A load reuses the buffers of the one before: a longer file after a shorter one must neither be cut to
+// the shorter one's length nor show rows the shorter one left behind.
+void TestMainLoad::loadsInSequenceEqualFreshLoads()
+{
+    QFETCH(QString, settings);
+    QTemporaryDir dir;
+    const struct
+    {
+        int records;
+        bool endMarker;
+        QDateTime from;
+    } logs[] = {{3, false, start}, {10, true, start.addDays(40)}, {5, false, start.addDays(-400)}};
+    QStringList paths;
+    std::vector<LoadedTables> fresh;
+    for (const auto& log : logs) {
+        paths << GuiTest::WriteLog(dir.filePath(QString::number(log.records) + ".log"),
+                                   GuiTest::Series(log.records, log.from, 60), log.endMarker);
+        MonitorForms forms(settings);
+        fresh.push_back(LoadAllBlocks(forms, paths.last()));
+        QCOMPARE(FormMain->StringGrid->RowCount(), log.records + 2);
+    }
+    MonitorForms forms(settings);
+    for (qsizetype k = 0; k < paths.size(); ++k) {
+        const LoadedTables loaded = LoadAllBlocks(forms, paths[k]);
+        const LoadedTables& expected = fresh[std::size_t(k)];
+        QCOMPARE(loaded.master, expected.master);
+        QCOMPARE(loaded.shown, expected.shown);
+        QCOMPARE(loaded.pressure, expected.pressure);
+        QCOMPARE(loaded.messages, QStringList());
+    }
 }
 
 void TestMainLoad::badFilesLoseNothing_data()

@@ -61,6 +61,8 @@ private slots:
     void freeMemory_data();
     void freeMemory();
     void halfAMillionRowsOfOneValue();
+    void loadedRowsCountAsTheirTexts_data();
+    void loadedRowsCountAsTheirTexts();
     void clipboardTextAndWorkbookName();
     void menuShowsAndHidesTheWindow();
     void windowLayouts_data();
@@ -226,6 +228,53 @@ void TestStatistics::halfAMillionRowsOfOneValue()
     QCOMPARE(lines[3].value, QStringLiteral("0%"));
     for (std::size_t i = 4; i < lines.size(); ++i)
         QCOMPARE(lines[i].value, QStringLiteral("20,1"));
+}
+
+void TestStatistics::loadedRowsCountAsTheirTexts_data()
+{
+    QTest::addColumn<bool>("mmHg");
+    QTest::addColumn<bool>("writtenOver");
+    QTest::addRow("kPa") << false << false;
+    QTest::addRow("mm Hg") << true << false;
+    QTest::addRow("kPa, texts written over rows at chunk edges") << false << true;
+    QTest::addRow("mm Hg, texts written over rows at chunk edges") << true << true;
+}
+
+// The statistics of a load's rows are taken from its values, not from its texts: they must equal
+// those of a plain table that holds the very texts the shown rows show.
+void TestStatistics::loadedRowsCountAsTheirTexts()
+{
+    QFETCH(bool, mmHg);
+    QFETCH(bool, writtenOver);
+    MonitorForms forms;
+    const int rows = 9000;
+    auto records = GuiTest::Series(rows, QDateTime(QDate(2024, 3, 15), QTime(0, 0)), 60);
+    for (int i = 0; i < rows; i += 7)
+        records[std::size_t(i)].code = 0x53; // no pressure
+    forms.Load(GuiTest::WriteLog(forms.File("data.log"), records));
+    if (mmHg) {
+        FormMain->N12Click();
+        FormGraphSet->RadioButtonPmm->setChecked(true);
+        FormGraphSet->ButtonCloseClick();
+    }
+    StringGrid& shown = *FormMain->StringGridFiltr;
+    if (writtenOver) {
+        const struct
+        {
+            int col, row;
+            const char* text;
+        } written[] = {{3, 1, "-5,0"},  {3, 4095, "99,9"}, {4, 4096, "1,0"},      {5, 4097, "2000,0"},
+                       {5, 4098, "0,5"}, {3, 8192, "abc"},  {4, 8193, "999,9"}, {5, rows, "Нет"}};
+        for (const auto& cell : written)
+            shown.SetCellUtf8(cell.col, cell.row, cell.text);
+    }
+    StringGrid plain(nullptr, 9, shown.RowCount());
+    KeepCellNumbers({&plain});
+    for (int row = 1; row < shown.RowCount(); ++row)
+        for (int col = 1; col <= 5; ++col)
+            plain.SetCellUtf8(col, row, shown.CellUtf8(col, row));
+    QCOMPARE(QuantityValues(ComputeStatisticLines(shown, rows + 2, true, true, mmHg)),
+             QuantityValues(ComputeStatisticLines(plain, rows + 2, true, true, mmHg)));
 }
 
 void TestStatistics::clipboardTextAndWorkbookName()

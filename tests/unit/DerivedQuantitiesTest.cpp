@@ -79,3 +79,21 @@ TEST(DerivedQuantitiesSweep, EveryStoredValueGivesADefinedResult)
 }
 
 } // namespace
+
+// Pairs that share a slot of the cache, asked for in turns and again: each keeps its own result.
+TEST(DerivedQuantitiesCacheTest, EveryPairGetsItsOwnResult)
+{
+    DerivedQuantitiesCache cache;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int t10 = -400; t10 <= 700; t10 += 7) {
+            for (int rh10 = 0; rh10 <= 1000; rh10 += 13) {
+                const DerivedQuantities expected = ComputeDerived(t10, rh10);
+                const DerivedQuantities& cached = cache.Of(std::int16_t(t10), std::uint16_t(rh10));
+                ASSERT_EQ(cached.ahTenths, expected.ahTenths) << t10 << " " << rh10;
+                ASSERT_EQ(cached.dewTenths, expected.dewTenths) << t10 << " " << rh10;
+                ASSERT_EQ(cached.ahValid, expected.ahValid) << t10 << " " << rh10;
+                ASSERT_EQ(cached.dewValid, expected.dewValid) << t10 << " " << rh10;
+            }
+        }
+    }
+}

@@ -108,6 +108,20 @@ TEST_F(LogLoadTest, EveryLoadStartsFromNothing)
     EXPECT_EQ(again.rangeStart, (LogDateTime{2024, 3, 15, 11, 0, 0}));
 }
 
+// A file without its end marker is read up to the read that meets its end, and that read counts: 5241
+// whole records and that read make the first 5242 of loading, one percent. The buffer of a shorter
+// file loaded before must have grown for it.
+TEST_F(LogLoadTest, ReadThatMeetsTheEndOfALongerFileCountsTowardsItsPercent)
+{
+    Load({Write("short.log", Minutes(10, 3))});
+    const LogLoadResult result =
+        Load({Write("long.log", RecordSeries(5241, QDateTime(QDate(2024, 3, 15), QTime(0, 0)), 60))});
+    EXPECT_EQ(result.rowCount, 5241);
+    EXPECT_TRUE(result.cut.isEmpty());
+    QStringList loading = texts.filter(QStringLiteral("Загрузка данных"));
+    EXPECT_EQ(loading.last(), QStringLiteral("Загрузка данных 1 %, ждите..."));
+}
+
 TEST_F(LogLoadTest, NoFilesNoRows)
 {
     LogLoadResult result = Load({});
