@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -172,6 +173,11 @@ struct ShortWriteCase
     const char* name;
     int shortCall; // the write() call that comes back short, from 1
 };
+
+void PrintTo(const ShortWriteCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class FileSinkShortWriteTest : public TempDirTest, public testing::WithParamInterface<ShortWriteCase>
 {

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace {
 
@@ -124,6 +125,11 @@ struct SurvivalCase
     const char* name;
     QByteArray file;
 };
+
+void PrintTo(const SurvivalCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class SettingsSurvivalTest : public SettingsTest, public testing::WithParamInterface<SurvivalCase>
 {
