@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QTime>
 #include <algorithm>
 #include <cctype>
@@ -468,8 +469,9 @@ bool Workbook::SetCellTimeText(int row, int column, std::string_view utf8)
 {
     std::optional<QTime> time = PlainTime(utf8);
     if (!time) {
-        const QTime parsed = QTime::fromString(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())),
-                                               format.LongTimeFormat());
+        // The locale's own reading: QTime's knows only the English day-half markers.
+        const QTime parsed = QLocale().toTime(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())),
+                                              format.LongTimeFormat());
         if (!parsed.isValid())
             return SetText(row, column, utf8);
         time = parsed;

@@ -368,6 +368,33 @@ private slots:
         }
     }
 
+    // The table's times in the user's locale go in as times, day-half markers of any language included.
+    void timeCellsInTheUsersLocale_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addRow("Russian, 24 hours") << QLocale(QLocale::Russian, QLocale::Russia);
+        QTest::addRow("American, PM after the time") << QLocale(QLocale::English, QLocale::UnitedStates);
+        QTest::addRow("Arabic, the afternoon in Arabic") << QLocale(QLocale::Arabic, QLocale::Egypt);
+        QTest::addRow("Korean, the afternoon before the time") << QLocale(QLocale::Korean, QLocale::SouthKorea);
+    }
+    void timeCellsInTheUsersLocale()
+    {
+        QFETCH(QLocale, locale);
+        QLocale::setDefault(locale);
+        const FormatSettings format(locale);
+        char text[32];
+        const int length = format.FormatTime(text, 14, 5, 33);
+        const QString path = folder->filePath("w.xlsx");
+        Workbook book(path, format);
+        QCOMPARE(book.Open(), QString());
+        QVERIFY(book.SetCellTimeText(1, 1, std::string_view(text, std::size_t(length))));
+        QCOMPARE(book.SaveAs(), QString());
+        const Cell cell = Sheet(path).At("A1");
+        QVERIFY2(!cell.text, qPrintable(QString::fromUtf8(text, length)));
+        QCOMPARE(cell.numberFormat, QString("hh:mm:ss"));
+        QCOMPARE(cell.value.toDouble(), QTime(14, 5, 33).msecsSinceStartOfDay() / 86400000.0);
+    }
+
     // A full disk under the file the library writes: the user reads the system's reason in Russian.
     void aFullDiskIsReportedWithTheSystemsReason()
     {
