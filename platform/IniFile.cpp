@@ -2,6 +2,7 @@
 
 #include "platform/Cp1251.h"
 
+#include <QByteArrayView>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -96,6 +97,32 @@ std::optional<int> ParseInteger(QStringView text)
     return static_cast<int>(value);
 }
 
+const QByteArray utf8Signature("\xEF\xBB\xBF");
+
+bool IsAscii(QByteArrayView bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// Each line is read in its own encoding, so a line of the code page whose bytes happen to be valid
+// UTF-8 ("Рў" is D0 A2, "Т" in UTF-8) or a file that starts with the signature's bytes would read
+// back as other text.
+bool ReadsBackAsCp1251(const QByteArray& bytes)
+{
+    if (bytes.startsWith(utf8Signature))
+        return false;
+    for (qsizetype from = 0; from < bytes.size();) {
+        qsizetype end = bytes.indexOf('\n', from);
+        if (end < 0)
+            end = bytes.size();
+        const QByteArray line = QByteArray::fromRawData(bytes.constData() + from, end - from);
+        if (!IsAscii(line) && Cp1251::IsValidUtf8(line))
+            return false;
+        from = end + 1;
+    }
+    return true;
+}
+
 } // namespace
 
 IniFile::IniFile(QString path) : path(std::move(path)) {}
@@ -151,11 +178,10 @@ bool IniFile::Load()
     if (bytes.size() > maxFileSize)
         return fail(QStringLiteral("файл больше %1 МБ").arg(maxFileSize >> 20));
 
-    const QByteArray bom("\xEF\xBB\xBF");
     qsizetype from = 0;
-    if (bytes.startsWith(bom)) {
+    if (bytes.startsWith(utf8Signature)) {
         utf8Bom = true;
-        from = bom.size();
+        from = utf8Signature.size();
     }
     const qsizetype firstBreak = bytes.indexOf('\n', from);
     crlf = firstBreak > from && bytes[firstBreak - 1] == '\r';
@@ -172,8 +198,7 @@ bool IniFile::Load()
         if (crlf && end > from && data[end - 1] == '\r')
             --end;
         const QByteArray line = QByteArray::fromRawData(data + from, end - from);
-        if (std::all_of(line.begin(), line.end(),
-                        [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        if (IsAscii(line)) {
             text += QLatin1String(line.constData(), line.size());
         } else if (Cp1251::IsValidUtf8(line)) {
             text += QString::fromUtf8(line);
@@ -392,12 +417,15 @@ bool IniFile::Save()
     }
     const QString out = Compose(crlf ? QStringLiteral("\r\n") : QStringLiteral("\n"));
     // One encoding for the whole file: the one most of its lines were written in, unless the
-    // Cyrillic code page cannot hold every character now in it.
+    // Cyrillic code page cannot hold every character now in it, or the next load would take some of
+    // its lines for UTF-8.
     std::optional<QByteArray> bytes;
     if (cp1251Lines > utf8Lines)
         bytes = Cp1251::FromUnicodeExact(out);
+    if (bytes && !ReadsBackAsCp1251(*bytes))
+        bytes.reset();
     if (!bytes)
-        bytes = (utf8Bom ? QByteArray("\xEF\xBB\xBF") : QByteArray()) + out.toUtf8();
+        bytes = (utf8Bom ? utf8Signature : QByteArray()) + out.toUtf8();
 
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size() || !file.commit()) {

@@ -2,7 +2,8 @@
 // A Windows-profile-style INI file: case-insensitive sections and keys, first match wins,
 // unknown keys stay where they are, missing keys are appended to their section.
 // Each line is read as UTF-8 when it is valid UTF-8 and as CP1251 otherwise; the file is written
-// back in one encoding, the one most of its non-ASCII lines used (new files: UTF-8).
+// back in one encoding, the one most of its non-ASCII lines used (new files: UTF-8), or UTF-8 where
+// the Cyrillic code page would not read back as the same text.
 #include <QHash>
 #include <QString>
 #include <QStringList>

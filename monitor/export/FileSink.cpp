@@ -8,7 +8,12 @@ namespace {
 constexpr qsizetype BufferBytes = 64 * 1024;
 } // namespace
 
-FileSink::FileSink(int fd) : fd(fd)
+ssize_t SystemWrite(int fd, const void* data, std::size_t size)
+{
+    return ::write(fd, data, size);
+}
+
+FileSink::FileSink(int fd, WriteCall writeCall) : fd(fd), systemWrite(std::move(writeCall))
 {
     buffer.reserve(BufferBytes);
     QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
@@ -32,7 +37,7 @@ bool FileSink::Fail(int reason)
 bool FileSink::WriteOut(const char* data, qint64 size)
 {
     while (size > 0) {
-        const ssize_t written = ::write(fd, data, std::size_t(size));
+        const ssize_t written = systemWrite(fd, data, std::size_t(size));
         if (written < 0 && errno == EINTR)
             continue;
         if (written < 0)

@@ -4,12 +4,19 @@
 // reason stays with the device as errno, for the message a user reads.
 #include <QByteArray>
 #include <QIODevice>
+#include <cstddef>
+#include <functional>
+#include <sys/types.h>
+
+// The system's write(), or a test's stand-in that fails or comes back short when it is told to.
+using WriteCall = std::function<ssize_t(int fd, const void* data, std::size_t size)>;
+ssize_t SystemWrite(int fd, const void* data, std::size_t size);
 
 class FileSink : public QIODevice
 {
 public:
     // Takes over the open descriptor `fd` (tests give one of /dev/full) and opens for writing.
-    explicit FileSink(int fd);
+    explicit FileSink(int fd, WriteCall writeCall = SystemWrite);
     ~FileSink() override; // closes without a word; Finish() says how it went
     FileSink(const FileSink&) = delete;
     FileSink& operator=(const FileSink&) = delete;
@@ -30,6 +37,7 @@ private:
     bool Fail(int reason);
 
     int fd;
+    WriteCall systemWrite;
     QByteArray buffer;
     int errorNumber = 0;
 };

@@ -1,14 +1,17 @@
 #include "monitor/export/Workbook.h"
 #include "monitor/export/ExportFiles.h"
 #include "monitor/export/SystemErrors.h"
+#include "monitor/export/WorkbookSpool.h"
 #include "platform/Clock.h"
 #include "platform/FormatSettings.h"
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QTime>
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -85,6 +88,43 @@ bool TooLongForCell(std::string_view utf8)
     return std::size_t(characters) > CellTextLimit;
 }
 
+// "_x0041_": how the sheet's XML spells a UTF-16 unit, which a spreadsheet reads back as the unit.
+bool SpellsAUnit(std::string_view text)
+{
+    constexpr std::size_t length = 7;
+    if (text.size() < length || text.substr(0, 2) != "_x" || text[length - 1] != '_')
+        return false;
+    return std::all_of(text.begin() + 2, text.begin() + length - 1,
+                       [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
+}
+
+// The text as the library must get it for a cell to read back as the text. The library spells the
+// control characters as units itself, but not a text that holds such a spelling already (its "_" is
+// spelled then), nor a zero character (its strings end there), nor the two non-characters that XML
+// cannot hold at all.
+void AssignCellText(std::string& out, std::string_view utf8)
+{
+    constexpr std::string_view special("\0_\xEF", 3);
+    if (utf8.find_first_of(special) == std::string_view::npos) {
+        out.assign(utf8);
+        return;
+    }
+    out.clear();
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const std::string_view rest = utf8.substr(i);
+        if (rest[0] == '\0') {
+            out += "_x0000_";
+        } else if (rest[0] == '_' && SpellsAUnit(rest)) {
+            out += "_x005F_";
+        } else if (rest.substr(0, 3) == "\xEF\xBF\xBE" || rest.substr(0, 3) == "\xEF\xBF\xBF") {
+            out += rest[2] == '\xBE' ? "_xFFFE_" : "_xFFFF_";
+            i += 2;
+        } else {
+            out += rest[0];
+        }
+    }
+}
+
 // The library's failure as the user reads it; its English text goes to standard error. A failure of a
 // file or of the zip's writing says the system's reason when the failing call left one.
 QString LibraryErrorText(lxw_error error, int errorNumber)
@@ -131,9 +171,9 @@ std::optional<QTime> PlainTime(std::string_view text)
 }
 } // namespace
 
-Workbook::Workbook(QString target, const FormatSettings& format)
+Workbook::Workbook(QString target, const FormatSettings& format, WriteCall rowsWrite)
     : target(std::move(target)), format(format), separator(QString(format.DecimalSeparator()).toStdString()),
-      dates(format, Clock::Now().date().year())
+      dates(format, Clock::Now().date().year()), rowsWrite(std::move(rowsWrite))
 {
 }
 
@@ -141,6 +181,7 @@ Workbook::~Workbook()
 {
     if (book)
         lxw_workbook_free(book);
+    rows.reset();
 }
 
 QString Workbook::Open()
@@ -160,6 +201,18 @@ QString Workbook::Open()
         sheet = workbook_add_worksheet(book, nullptr);
     if (!sheet)
         return FileErrorText(target, QStringLiteral("не удалось начать книгу"));
+    // The library's own file for the rows is still empty; they go into one that is closed however
+    // the workbook ends.
+    rows = std::make_unique<WorkbookSpool>(rowsWrite);
+    const int reason = rows->Open(tmpdir);
+    std::fclose(sheet->optimize_tmpfile);
+    sheet->optimize_tmpfile = sheet->file = rows->Stream();
+    if (reason != 0) {
+        lxw_workbook_free(book);
+        book = nullptr;
+        sheet = nullptr;
+        return SystemFailure(target, reason);
+    }
     return {};
 }
 
@@ -373,7 +426,7 @@ bool Workbook::SetText(int row, int column, std::string_view utf8)
     if (!cell)
         return false;
     cell->kind = utf8.empty() ? Pending::None : Pending::Text;
-    cell->text.assign(utf8);
+    AssignCellText(cell->text, utf8);
     return true;
 }
 
@@ -416,8 +469,9 @@ bool Workbook::SetCellTimeText(int row, int column, std::string_view utf8)
 {
     std::optional<QTime> time = PlainTime(utf8);
     if (!time) {
-        const QTime parsed = QTime::fromString(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())),
-                                               format.LongTimeFormat());
+        // The locale's own reading: QTime's knows only the English day-half markers.
+        const QTime parsed = QLocale().toTime(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())),
+                                              format.LongTimeFormat());
         if (!parsed.isValid())
             return SetText(row, column, utf8);
         time = parsed;
@@ -430,16 +484,17 @@ QString Workbook::SaveAs()
     if (!book)
         return FileErrorText(target, QStringLiteral("книга не открыта"));
     WriteRowsUpTo(std::max(pendingRow, lastRangeRow) + 1);
-    // The library writes the sheet's rows into a temporary file without looking at the result; a full
-    // disk would cut them off unseen.
-    errno = 0;
-    if (sheet->optimize_tmpfile &&
-        (std::fflush(sheet->optimize_tmpfile) != 0 || std::ferror(sheet->optimize_tmpfile)))
-        Fail(SystemErrorText(errno != 0 ? errno : EIO));
+    // The library writes the sheet's rows into their file without looking at the result; a full disk
+    // would cut them off unseen. A write that failed while stdio emptied its buffer leaves only the
+    // stream's error flag behind.
+    if (std::fflush(rows->Stream()) != 0 || std::ferror(rows->Stream()))
+        Fail(SystemErrorText(rows->ErrorNumber() != 0 ? rows->ErrorNumber() : EIO));
     errno = 0;
     const lxw_error closed = workbook_close(book);
     const int reason = errno; // what the failing file call left, when it was one
     book = nullptr;
+    sheet = nullptr;
+    rows.reset();
     QString result;
     if (!error.isEmpty())
         result = FileErrorText(target, error);

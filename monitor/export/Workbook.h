@@ -6,6 +6,7 @@
 // cannot be changed once a later row has been written. Formats of all ranges that cover a cell are
 // merged into the one format the cell gets.
 #include "monitor/export/DateCells.h"
+#include "monitor/export/FileSink.h"
 #include <QString>
 #include <map>
 #include <memory>
@@ -16,6 +17,7 @@
 class FormatSettings;
 class QTime;
 class TemporaryTarget;
+class WorkbookSpool;
 struct lxw_format;
 struct lxw_workbook;
 struct lxw_worksheet;
@@ -29,8 +31,9 @@ public:
     static constexpr int LineContinuous = 1;
 
     // The workbook is assembled beside `target` under a temporary name and takes the target's name in
-    // SaveAs. Numbers, dates and times in cell texts are read in `format`'s forms.
-    Workbook(QString target, const FormatSettings& format);
+    // SaveAs. Numbers, dates and times in cell texts are read in `format`'s forms. The sheet's rows wait
+    // in a temporary file written through `rowsWrite`.
+    Workbook(QString target, const FormatSettings& format, WriteCall rowsWrite = SystemWrite);
     ~Workbook();
     Workbook(const Workbook&) = delete;
     Workbook& operator=(const Workbook&) = delete;
@@ -113,6 +116,8 @@ private:
     std::string separator; // the decimal separator, UTF-8
     DateCells dates;       // two-digit years in the hundred years of the clock's current year
     std::unique_ptr<TemporaryTarget> temporary;
+    WriteCall rowsWrite;
+    std::unique_ptr<WorkbookSpool> rows; // outlives the library's workbook, which may close it
     QByteArray tmpdir;
     lxw_workbook* book = nullptr;
     lxw_worksheet* sheet = nullptr;

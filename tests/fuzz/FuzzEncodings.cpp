@@ -1,6 +1,6 @@
 // How values travel in 32-bit parameters and in the 10-byte report: every encoding reads back as
-// what was encoded, every decoding takes any bits the instrument may send, and a request builder
-// touches only its own bytes.
+// what was encoded, every decoding takes any bits the instrument may send, an address text is taken
+// or refused as a plain reading of it says, and a request builder touches only its own bytes.
 //
 // Input: operations with their arguments until the bytes run out.
 #include "FuzzSupport.h"
@@ -8,6 +8,7 @@
 #include "protocol/Encodings.h"
 #include "protocol/HidReport.h"
 
+#include <QStringList>
 #include <algorithm>
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -41,11 +42,61 @@ void TextValues(const std::vector<std::int32_t>& values)
     Require(DecodeTextParams(again) == text, "a decoded text encodes to the same text");
 }
 
+// An address text read the plain way: the parts by splitting at every dot, the numbers by their digits.
+struct PlainAddress
+{
+    int check = IpValid;
+    std::uint32_t packed = 0;
+};
+
+PlainAddress ReadPlainAddress(const QString& text)
+{
+    const QStringList pieces = text.split(u'.');
+    // The first three dots end the first three parts; without them the missing parts are empty and the
+    // last piece is still the fourth. The fourth keeps any further dots.
+    const qsizetype dots = std::min<qsizetype>(pieces.size() - 1, 3);
+    QStringList parts = pieces.mid(0, dots);
+    while (parts.size() < 3)
+        parts << QString();
+    parts << pieces.mid(dots).join(u'.');
+    PlainAddress address;
+    bool tooLarge = false;
+    bool allEmpty = true;
+    for (QString part : parts) {
+        while (!part.isEmpty() && part.front().unicode() <= 32)
+            part.remove(0, 1);
+        while (!part.isEmpty() && part.back().unicode() <= 32)
+            part.chop(1);
+        allEmpty = allEmpty && part.isEmpty();
+        const bool digits =
+            !part.isEmpty() && std::all_of(part.begin(), part.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+        if (!digits) {
+            address.check = IpNotANumber;
+            continue;
+        }
+        while (part.size() > 1 && part.front() == u'0')
+            part.remove(0, 1);
+        const int number = part.size() > 3 ? 256 : part.toInt();
+        tooLarge = tooLarge || number > 255;
+        address.packed = address.packed << 8 | std::uint32_t(number & 0xFF);
+    }
+    if (address.check == IpNotANumber && allEmpty)
+        address.check = IpEmpty;
+    else if (address.check == IpValid && tooLarge)
+        address.check = IpPartTooLarge;
+    if (address.check != IpValid)
+        address.packed = 0;
+    return address;
+}
+
 void IpText(const std::u16string& units)
 {
     const QString text = QString::fromUtf16(units.data(), qsizetype(units.size()));
     const int check = CheckIpText(text);
-    Require(check >= IpValid && check <= IpEmpty, "an address check is one of its four results");
+    const PlainAddress plain = ReadPlainAddress(text);
+    Require(check == plain.check, "an address is refused, and why, as a plain reading says",
+            text + QStringLiteral(": %1, plainly %2").arg(check).arg(plain.check));
+    Require(TextToIp(text) == plain.packed, "an address packs as a plain reading says (0 when refused)", text);
     if (check != IpValid)
         return;
     const std::uint32_t packed = TextToIp(text);

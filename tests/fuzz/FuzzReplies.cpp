@@ -2,20 +2,24 @@
 // failed writes and opens, odd serial numbers. An exchange that succeeds holds exactly the reply;
 // one that fails leaves the request as it was; a scan lists only open, identified instruments; and
 // every handle opened is closed once. Then what the values of the replies become: live readings with
-// their table cells and log line, and alarm levels.
+// their table cells and log line, and alarm levels as the chart draws them and the logger page shows
+// them.
 //
 // Input: the interfaces the enumeration reports, then, one value at a time, how the instrument
 // answers each call the link makes, then exchanges and channel values to try.
 #include "FuzzSupport.h"
 
 #include "monitor/device/Measurement.h"
+#include "monitor/device/ParameterFields.h"
 #include "platform/FormatSettings.h"
 #include "protocol/DeviceDiscovery.h"
+#include "protocol/Encodings.h"
 #include "protocol/HidFunctions.h"
 #include "protocol/HidLink.h"
 #include "protocol/InstrumentLock.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cmath>
@@ -270,14 +274,41 @@ void CheckReading(const RawReading& raw, LastGoodValues& lastGood, bool mmHg)
     Require(!TrayHintText(now, values, ru).isEmpty(), "the tray hint has a text");
 }
 
+// The chart draws each alarm level where the instrument holds it, and the logger page shows the same
+// level as its text: whole tenths, and the value the line is drawn at.
 void CheckLimits(FuzzedDataProvider& in)
 {
     std::int32_t raw[4];
     for (auto& r : raw)
         r = in.ConsumeIntegral<std::int32_t>();
     const LimitLevels levels = DecodeLimitLevels(raw[0], raw[1], raw[2], raw[3]);
-    for (float level : {levels.tMin, levels.tMax, levels.rhMin, levels.rhMax})
-        Require(std::isfinite(level), "an alarm level is a number");
+    const struct
+    {
+        float drawn;
+        std::int32_t tenths;
+    } limits[] = {{levels.tMin, DecodeTempLimit(raw[0])},
+                  {levels.tMax, DecodeTempLimit(raw[1])},
+                  {levels.rhMin, DecodeHumiLimit(raw[2])},
+                  {levels.rhMax, DecodeHumiLimit(raw[3])}};
+    const FormatSettings& format = FormatSettings::Current();
+    static const QRegularExpression tenthsText(QStringLiteral("-?[0-9]+(%1[0-9])?")
+                                                   .arg(QRegularExpression::escape(format.DecimalSeparator())));
+    for (const auto& limit : limits) {
+        const QString shown = TenthsToText(limit.tenths);
+        const QString detail = QStringLiteral("%1 tenths shown as \"%2\", drawn at %3")
+                                   .arg(limit.tenths)
+                                   .arg(shown)
+                                   .arg(double(limit.drawn), 0, 'g', 12);
+        Require(tenthsText.match(shown, 0, QRegularExpression::NormalMatch,
+                                 QRegularExpression::AnchorAtOffsetMatchOption)
+                        .capturedLength() == shown.size(),
+                "a level is shown in whole tenths", detail);
+        const std::optional<double> read = format.TryStrToFloat(QStringView(shown));
+        Require(read && std::llround(*read * 10) == limit.tenths, "a level shows its own tenths", detail);
+        // A float holds 24 bits: the line stands where the text says within that precision.
+        Require(std::abs(double(limit.drawn) - *read) <= std::abs(*read) * 2e-7,
+                "a level is drawn where the window shows it", detail);
+    }
 }
 
 } // namespace

@@ -27,6 +27,12 @@ inline QString ScratchPath(const QString& name)
     return dir.filePath(name);
 }
 
+// The files this process has open, for targets that must close every one they open.
+inline qsizetype OpenFiles()
+{
+    return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size();
+}
+
 inline QString WriteScratch(const QString& name, const QByteArray& bytes)
 {
     const QString path = ScratchPath(name);

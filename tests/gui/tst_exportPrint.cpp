@@ -199,6 +199,28 @@ private slots:
         QVERIFY(bytes.startsWith("%PDF"));
         QCOMPARE(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r"), qsizetype(1));
     }
+
+    // The name chosen is a link the user keeps to the file it names: the file is replaced, the link stays.
+    void aPdfNameThatIsALinkReplacesTheFileItNames()
+    {
+        ChartFixture fixture;
+        QTemporaryDir dir;
+        QFile real(dir.filePath("real.pdf"));
+        QVERIFY(real.open(QIODevice::WriteOnly) && real.write("yesterday's printout") > 0);
+        real.close();
+        QVERIFY(QFile::link("real.pdf", dir.filePath("link.pdf")));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath("link.pdf"));
+        QCOMPARE(PrintChart(fixture.chart, printer), QString());
+        const QFileInfo link(dir.filePath("link.pdf"));
+        QVERIFY(link.isSymLink());
+        QCOMPARE(link.symLinkTarget(), dir.filePath("real.pdf"));
+        QVERIFY(real.open(QIODevice::ReadOnly));
+        QVERIFY(real.readAll().startsWith("%PDF"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                 QStringList({"link.pdf", "real.pdf"}));
+    }
 };
 
 QTEST_MAIN(TestExportPrint)

@@ -8,6 +8,8 @@
 #include "monitor/export/WorkbookLayouts.h"
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cerrno>
+#include <unistd.h>
 
 using namespace ExportTest;
 
@@ -39,6 +41,11 @@ QStringList Edges()
 bool WithinPadding(double stored, double width)
 {
     return stored >= width && stored < width + 1;
+}
+
+qsizetype OpenFiles()
+{
+    return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size();
 }
 } // namespace
 
@@ -298,6 +305,30 @@ private slots:
         QCOMPARE(Sheet(path).Text("A1"), accepted ? text : QString());
     }
 
+    // A spreadsheet reads "_x0041_" in a cell's XML as "A", and the XML holds no zero character and
+    // neither of the non-characters U+FFFE and U+FFFF: every text still reads back as itself.
+    void aTextReadsBackAsItself_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addRow("the spelling of a unit") << QStringLiteral("_x0041_ and _x00e9_");
+        QTest::addRow("a spelling cut short") << QStringLiteral("_x004_ _x_");
+        QTest::addRow("a zero character") << QStringLiteral("a") + QChar(u'\0') + QStringLiteral("b");
+        QTest::addRow("the non-characters") << QStringLiteral("a\uFFFEb\uFFFFc");
+        QTest::addRow("control characters and a carriage return") << QStringLiteral("a\x01b\rc\td");
+    }
+    void aTextReadsBackAsItself()
+    {
+        QFETCH(QString, text);
+        const QString path = folder->filePath("w.xlsx");
+        Workbook book(path, FormatSettings::Current());
+        QCOMPARE(book.Open(), QString());
+        QVERIFY(book.SetCellText(1, 1, text));
+        QCOMPARE(book.SaveAs(), QString());
+        const Cell cell = Sheet(path).At("A1");
+        QVERIFY(cell.text);
+        QCOMPARE(cell.value, text);
+    }
+
     // Dates go into the cells as the records' own dates, also where the short date has two-digit years.
     void dateCellsKeepTheRecordsYear_data()
     {
@@ -337,6 +368,33 @@ private slots:
         }
     }
 
+    // The table's times in the user's locale go in as times, day-half markers of any language included.
+    void timeCellsInTheUsersLocale_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addRow("Russian, 24 hours") << QLocale(QLocale::Russian, QLocale::Russia);
+        QTest::addRow("American, PM after the time") << QLocale(QLocale::English, QLocale::UnitedStates);
+        QTest::addRow("Arabic, the afternoon in Arabic") << QLocale(QLocale::Arabic, QLocale::Egypt);
+        QTest::addRow("Korean, the afternoon before the time") << QLocale(QLocale::Korean, QLocale::SouthKorea);
+    }
+    void timeCellsInTheUsersLocale()
+    {
+        QFETCH(QLocale, locale);
+        QLocale::setDefault(locale);
+        const FormatSettings format(locale);
+        char text[32];
+        const int length = format.FormatTime(text, 14, 5, 33);
+        const QString path = folder->filePath("w.xlsx");
+        Workbook book(path, format);
+        QCOMPARE(book.Open(), QString());
+        QVERIFY(book.SetCellTimeText(1, 1, std::string_view(text, std::size_t(length))));
+        QCOMPARE(book.SaveAs(), QString());
+        const Cell cell = Sheet(path).At("A1");
+        QVERIFY2(!cell.text, qPrintable(QString::fromUtf8(text, length)));
+        QCOMPARE(cell.numberFormat, QString("hh:mm:ss"));
+        QCOMPARE(cell.value.toDouble(), QTime(14, 5, 33).msecsSinceStartOfDay() / 86400000.0);
+    }
+
     // A full disk under the file the library writes: the user reads the system's reason in Russian.
     void aFullDiskIsReportedWithTheSystemsReason()
     {
@@ -370,6 +428,63 @@ private slots:
             error = book.SaveAs();
         }
         QCOMPARE(error, FileErrorText(path, "Файл слишком велик"));
+        QVERIFY(FilesIn(folder->path()).isEmpty());
+    }
+
+    // However a workbook ends, it keeps no file open: a process makes thousands of them.
+    void everyWayAWorkbookEndsClosesItsFiles_data()
+    {
+        QTest::addColumn<int>("cells");
+        QTest::addColumn<bool>("save");
+        QTest::addColumn<bool>("folderGone");
+        QTest::addColumn<QStringList>("left");
+        QTest::addRow("saved with cells") << 3 << true << false << QStringList{"w.xlsx"};
+        QTest::addRow("saved empty") << 0 << true << false << QStringList{"w.xlsx"};
+        QTest::addRow("dropped unsaved") << 3 << false << false << QStringList{};
+        QTest::addRow("dropped unsaved and empty") << 0 << false << false << QStringList{};
+        QTest::addRow("saving fails") << 3 << true << true << QStringList{};
+    }
+    void everyWayAWorkbookEndsClosesItsFiles()
+    {
+        QFETCH(int, cells);
+        QFETCH(bool, save);
+        QFETCH(bool, folderGone);
+        QFETCH(QStringList, left);
+        QDir(folder->path()).mkdir("sub");
+        const QString sub = folder->filePath("sub");
+        const qsizetype before = OpenFiles();
+        {
+            Workbook book(sub + "/w.xlsx", FormatSettings::Current());
+            QCOMPARE(book.Open(), QString());
+            for (int row = 1; row <= cells; ++row)
+                QVERIFY(book.SetCellText(row, 1, QString::number(row)));
+            if (folderGone)
+                QVERIFY(QDir(sub).removeRecursively());
+            if (save)
+                QCOMPARE(book.SaveAs().isEmpty(), !folderGone);
+        }
+        QCOMPARE(OpenFiles(), before);
+        QCOMPARE(FilesIn(sub), left);
+    }
+
+    // The rows' file fails one write and takes the next ones: what stdio had buffered is gone, and only
+    // its error flag tells.
+    void aWriteErrorInTheRowsFileFailsTheSave()
+    {
+        const QString path = folder->filePath("t.xlsx");
+        int calls = 0;
+        Workbook book(path, FormatSettings::Current(), [&calls](int fd, const void* data, std::size_t size) {
+            if (++calls == 1) {
+                errno = ENOSPC;
+                return ssize_t(-1);
+            }
+            return ::write(fd, data, size);
+        });
+        QCOMPARE(book.Open(), QString());
+        for (int row = 1; row <= 3000; ++row)
+            book.SetCellText(row, 1, QStringLiteral("строка %1").arg(row));
+        QCOMPARE(book.SaveAs(), FileErrorText(path, "Недостаточно места на диске"));
+        QVERIFY(calls > 1);
         QVERIFY(FilesIn(folder->path()).isEmpty());
     }
 

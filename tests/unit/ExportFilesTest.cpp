@@ -3,16 +3,23 @@
 #include "TempDirTest.h"
 #include "monitor/export/ExportTexts.h"
 #include "monitor/export/FileSink.h"
+#include "monitor/export/PictureExport.h"
 #include "monitor/export/SystemErrors.h"
+#include "platform/FileSizeSignal.h"
 #include "platform/FormatSettings.h"
 
 #include <QDir>
 #include <QIODevice>
+#include <QImage>
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <ostream>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 const QDateTime moment(QDate(2026, 12, 13), QTime(14, 5, 33));
@@ -159,6 +166,49 @@ TEST(FileSinkTest, AFullDiskGivesTheSystemsReason)
     EXPECT_EQ(sink.write("more"), -1);
 }
 
+// The system writes less than it was given, once, and then all it is given: what was written stays,
+// the rest follows it.
+struct ShortWriteCase
+{
+    const char* name;
+    int shortCall; // the write() call that comes back short, from 1
+};
+
+void PrintTo(const ShortWriteCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class FileSinkShortWriteTest : public TempDirTest, public testing::WithParamInterface<ShortWriteCase>
+{
+};
+
+TEST_P(FileSinkShortWriteTest, TheFileHoldsEachByteOnce)
+{
+    QByteArray large(200 * 1024, Qt::Uninitialized); // past the gathering buffer: written at once
+    for (qsizetype i = 0; i < large.size(); ++i)
+        large[i] = char(i % 251);
+    const QByteArray small("and a few bytes gathered for the end");
+    const QString path = PathOf("a.bin");
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    int calls = 0;
+    FileSink sink(fd, [&calls](int to, const void* data, std::size_t size) {
+        const bool cut = ++calls == GetParam().shortCall;
+        return ::write(to, data, cut ? size / 3 : size);
+    });
+    EXPECT_EQ(sink.write(large), large.size());
+    EXPECT_EQ(sink.write(small), small.size());
+    EXPECT_TRUE(sink.Finish(false)) << sink.errorString().toStdString();
+    EXPECT_GT(calls, GetParam().shortCall);
+    EXPECT_TRUE(ReadBack(path) == large + small);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FileSinkShortWriteTest,
+                         testing::Values(ShortWriteCase{"in_a_large_block", 1},
+                                         ShortWriteCase{"in_the_gathered_end", 2}),
+                         [](const testing::TestParamInfo<ShortWriteCase>& info) { return info.param.name; });
+
 class WriteFileTest : public TempDirTest
 {
 };
@@ -220,6 +270,44 @@ TEST_F(WriteFileTest, AShortWriteIsAFailureWithTheSystemsReason)
     }
     EXPECT_EQ(error, FileErrorText(target, QStringLiteral("Файл слишком велик")));
     EXPECT_TRUE(Leftovers(dir.path()).isEmpty());
+}
+
+// A process past its file-size limit is ended by the system unless it says otherwise, as the programs
+// do first thing: the saves of a picture and of the text then fail with their reason, and the process
+// goes on. The child has the limit, so the test process keeps its own.
+TEST_F(WriteFileTest, PastTheFileSizeLimitASaveFailsAndTheProgramGoesOn)
+{
+    const QString picture = PathOf("chart.bmp");
+    const QString text = PathOf("table.csv");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        IgnoreFileSizeSignal();
+        rlimit limit{};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 100 * 1024;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        QImage chart(400, 300, QImage::Format_RGB32); // 360 KB as a bitmap
+        chart.fill(Qt::white);
+        const QString tooLarge = QStringLiteral("Файл слишком велик");
+        int failures = 0;
+        if (WriteFile(picture, [&chart](QIODevice& out) { return WriteBitmap(out, chart); }) !=
+            FileErrorText(picture, tooLarge))
+            failures |= 1;
+        if (WriteFile(text, [](QIODevice& out) { return WriteBlock(out, 256 * 1024); }) !=
+            FileErrorText(text, tooLarge))
+            failures |= 2;
+        if (!Leftovers(dir.path()).isEmpty())
+            failures |= 4;
+        ::_exit(failures);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_FALSE(WIFSIGNALED(status)) << "ended by signal " << WTERMSIG(status);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status) & 1, 0) << "the picture's save did not fail with its reason";
+    EXPECT_EQ(WEXITSTATUS(status) & 2, 0) << "the text's save did not fail with its reason";
+    EXPECT_EQ(WEXITSTATUS(status) & 4, 0) << "a file was left behind";
 }
 
 TEST_F(WriteFileTest, AFailedFinalRenameIsReportedAndLeavesNothing)

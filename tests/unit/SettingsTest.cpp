@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace {
 
@@ -116,6 +117,54 @@ TEST_F(SettingsTest, EveryKeyRoundTripsWithItsOwnType)
 #undef ZEF_COMPARE_GRAPH
 #undef ZEF_COMPARE_OTHER
 }
+
+// Each line is read in its own encoding and the file goes back in one: whatever it held, the settings
+// read from it are the settings read after the save.
+struct SurvivalCase
+{
+    const char* name;
+    QByteArray file;
+};
+
+void PrintTo(const SurvivalCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class SettingsSurvivalTest : public SettingsTest, public testing::WithParamInterface<SurvivalCase>
+{
+};
+
+TEST_P(SettingsSurvivalTest, EveryValueSurvivesLoadSaveLoad)
+{
+    const QString path = Write(GetParam().file);
+    IniFile file(path);
+    ASSERT_TRUE(file.Load());
+    sIni first;
+    LoadSettings(file, first);
+    SaveSettings(file, first);
+    ASSERT_TRUE(file.Save()) << file.Error().toStdString();
+    const sIni again = Loaded(path);
+#define ZEF_SAME_GRAPH(section, key, member, type, def)                                                      \
+    EXPECT_EQ(again.graph.member, first.graph.member) << key;
+#define ZEF_SAME_OTHER(section, key, member, type, def) EXPECT_EQ(again.member, first.member) << key;
+    ZEF_GRAPH_KEYS(ZEF_SAME_GRAPH)
+    ZEF_OTHER_KEYS(ZEF_SAME_OTHER)
+#undef ZEF_SAME_GRAPH
+#undef ZEF_SAME_OTHER
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SettingsSurvivalTest,
+    testing::Values(
+        // "Рў" and a no-break space in the code page; without the blank the bytes are UTF-8 "Т".
+        SurvivalCase{"cp1251_title_whose_trimmed_bytes_are_utf8", "[GraphSet]\nnOL=\xD0\xA2\xA0"},
+        SurvivalCase{"cp1251_title_beside_a_utf8_one",
+                     "[GraphSet]\nnOL=\xD2\xE5\xEA\xF1\xF2\nnOR=\xD0\x94\n"},
+        // After the signature, a line of the code page whose own first bytes are the signature's.
+        SurvivalCase{"code_page_text_that_starts_like_the_utf8_signature",
+                     "\xEF\xBB\xBF\xEF\xBB\xBF[GraphSet]\xC0\ntMax=5\n[GraphSet]\ntMax=7\n"}),
+    [](const testing::TestParamInfo<SurvivalCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SettingsTest, LimitsAreNeverStored)
 {
