@@ -14,8 +14,8 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QWindow>
 #include <QtTest>
 #include <stdexcept>
@@ -223,32 +223,64 @@ private slots:
         QCOMPARE(edit.text(), expected);
     }
 
-    // A typed character replaces the selection, but the address filter judges the text before it: a full
-    // address takes nothing until the user deletes, whatever is selected.
-    void ipKeyFilterWithASelection_data()
+    // A typed character replaces the selection, and each filter judges it against what the selection
+    // leaves: a number or an address typed over a whole field arrives as typed.
+    void keyFiltersReplaceASelection_data()
     {
+        QTest::addColumn<int>("filter");
         QTest::addColumn<QString>("initial");
         QTest::addColumn<int>("selectionStart");
         QTest::addColumn<int>("selectionLength");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("expected");
-        QTest::addRow("full address wholly selected") << "255.255.255.255" << 0 << 15 << "1"
-                                                      << "255.255.255.255";
-        QTest::addRow("part of a complete address replaced") << "192.168.1.100" << 4 << 3 << "2"
-                                                             << "192.2.1.100";
-        QTest::addRow("last part of a complete address replaced") << "192.168.1.100" << 10 << 3 << "7"
-                                                                  << "192.168.1.7";
+        const int ip = int(KeyFilters::Filter::Ip);
+        const int signedDecimal = int(KeyFilters::Filter::SignedDecimal);
+        const int unsignedDecimal = int(KeyFilters::Filter::UnsignedDecimal);
+        const int decimal = int(KeyFilters::Filter::Decimal);
+        const int digits = int(KeyFilters::Filter::Digits);
+        QTest::addRow("signed: a negative number over a whole one")
+            << signedDecimal << "-29,5" << 0 << 5 << "-20"
+            << "-20";
+        QTest::addRow("signed: a fraction over a whole number") << signedDecimal << "-29,5" << 0 << 5 << "1.5"
+                                                                << "1,5";
+        QTest::addRow("signed: minus over the minus sign") << signedDecimal << "-29,5" << 0 << 1 << "-"
+                                                           << "-29,5";
+        QTest::addRow("signed: the minus outside the selection stays alone")
+            << signedDecimal << "-29,5" << 1 << 2 << "-3"
+            << "-3,5";
+        QTest::addRow("unsigned: separator over the separator")
+            << unsignedDecimal << "8888,7" << 4 << 2 << ".5"
+            << "8888,5";
+        QTest::addRow("decimal: over a whole field") << decimal << "19,5" << 0 << 4 << "2.5"
+                                                     << "2,5";
+        QTest::addRow("digits: over a whole field") << digits << "123" << 0 << 3 << "4a5"
+                                                    << "45";
+        QTest::addRow("ip: over a full address") << ip << "255.255.255.255" << 0 << 15 << "10.0.0.1"
+                                                 << "10.0.0.1";
+        QTest::addRow("ip: digits only over a full address")
+            << ip << "255.255.255.255" << 0 << 15 << "1921680013"
+            << "192.168.001.3";
+        QTest::addRow("ip: over a dot and the last part") << ip << "192.168.1.100" << 9 << 4 << ".7"
+                                                          << "192.168.1.7";
+        QTest::addRow("ip: part of a complete address replaced") << ip << "192.168.1.100" << 4 << 3 << "2"
+                                                                 << "192.2.1.100";
+        QTest::addRow("ip: last part of a complete address replaced")
+            << ip << "192.168.1.100" << 10 << 3 << "7"
+            << "192.168.1.7";
+        QTest::addRow("ip: automatic dot after what the selection leaves") << ip << "192.16" << 3 << 3 << "5"
+                                                                           << "192.5";
     }
 
-    void ipKeyFilterWithASelection()
+    void keyFiltersReplaceASelection()
     {
+        QFETCH(int, filter);
         QFETCH(QString, initial);
         QFETCH(int, selectionStart);
         QFETCH(int, selectionLength);
         QFETCH(QString, typed);
         QFETCH(QString, expected);
         QLineEdit edit;
-        KeyFilters::Install(&edit, KeyFilters::Filter::Ip, QLatin1Char(','));
+        KeyFilters::Install(&edit, KeyFilters::Filter(filter), QLatin1Char(','));
         edit.setText(initial);
         edit.setSelection(selectionStart, selectionLength);
         QTest::keyClicks(&edit, typed);
