@@ -1,10 +1,13 @@
 #include "platform/Dialogs.h"
 
+#include "platform/DialogsScreen.h"
 #include "platform/FontDialog.h"
 #include <QApplication>
 #include <QColorDialog>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -59,6 +62,28 @@ QString QtFilter(const QString& filter)
     return entries.join(QStringLiteral(";;"));
 }
 
+// Qt's own save dialog takes what follows the last dot of the name for its extension and puts the
+// extension of a newly picked type in its place: the proposed "#261_1234 14.12.2026 18-41-37" would lose
+// its year and time. The commands add the type's extension themselves, so the name stays as it was.
+void SelectTypeKeepingName(QFileDialog& dialog, const QString& type)
+{
+    auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    const QString kept = name ? name->text() : QString();
+    dialog.selectNameFilter(type);
+    if (name && name->text() != kept)
+        name->setText(kept);
+}
+
+void KeepNameWhenTheUserPicksAType(QFileDialog& dialog)
+{
+    auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    // A desktop's own dialog has no such box, and Qt versions that connect it otherwise keep their way.
+    if (!types || !QObject::disconnect(types, SIGNAL(activated(int)), &dialog, SLOT(_q_useNameFilter(int))))
+        return;
+    QObject::connect(types, &QComboBox::activated, &dialog,
+                     [&dialog, types](int index) { SelectTypeKeepingName(dialog, types->itemText(index)); });
+}
+
 // Qt's own file dialog (where the desktop offers none) sizes its columns for English words: the
 // Russian type names and dates come out cut. Each column takes the room its contents need.
 // filterIndex (1-based, as the forms count) picks the filter shown first and returns the one chosen.
@@ -68,10 +93,16 @@ std::optional<QString> RunFileDialog(QWidget* parent, QFileDialog::AcceptMode mo
     const QString qtFilter = QtFilter(filter);
     const QStringList entries = qtFilter.split(QStringLiteral(";;"));
     QFileDialog dialog(parent, {}, start, qtFilter);
-    if (filterIndex && *filterIndex >= 1 && *filterIndex <= entries.size())
-        dialog.selectNameFilter(entries.at(*filterIndex - 1));
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    if (mode == QFileDialog::AcceptSave) {
+        // Both save commands refuse an existing file themselves: a question whose "Да" they then ignore
+        // would only mislead.
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        KeepNameWhenTheUserPicksAType(dialog);
+    }
+    if (filterIndex && *filterIndex >= 1 && *filterIndex <= entries.size())
+        SelectTypeKeepingName(dialog, entries.at(*filterIndex - 1));
     if (auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
         QHeaderView* header = view->header();
         header->setStretchLastSection(false);
@@ -80,6 +111,7 @@ std::optional<QString> RunFileDialog(QWidget* parent, QFileDialog::AcceptMode mo
             header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
         dialog.resize(dialog.sizeHint().expandedTo(QSize(900, 500)));
     }
+    Dialogs::NoteFrameWhenClosed(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     if (filterIndex)

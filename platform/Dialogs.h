@@ -38,6 +38,11 @@ std::optional<FontChoice> ChooseFont(QWidget* parent, const FontChoice& initial)
 // The printer set-up: false when the user cancelled; otherwise `printer` carries the choice.
 bool PrinterSetup(QWidget* parent, QPrinter& printer);
 
+// After a file dialog closed, before a long job that returns to no event loop: the window stands on
+// the screen whole, where the dialog was too, with what it shows for the job. The event loop does not
+// run meanwhile: input and timers wait for the job's end.
+void ShowWholeBeforeALongJob(QWidget& window);
+
 // --- test seam ---
 // While test mode is on nothing is shown: every message is recorded, every question takes the
 // next queued answer (IdOk / IdYes when the queue is empty), file dialogs take the next queued name.

@@ -29,28 +29,17 @@ std::optional<Decision> DigitOrSeparator(const QString& text, QChar typed, QChar
     return std::nullopt;
 }
 
-Decision Decide(Filter filter, const QLineEdit& edit, QChar typed, QChar separator)
+Field FieldOf(const QLineEdit& edit)
 {
-    switch (filter) {
-    case Filter::Digits:
-        return DigitsKeyFilter(typed);
-    case Filter::UnsignedDecimal:
-        return UnsignedDecimalKeyFilter(edit.text(), typed, separator);
-    case Filter::Decimal:
-        return DecimalKeyFilter(edit.text(), typed, separator);
-    case Filter::SignedDecimal:
-        return SignedDecimalKeyFilter(edit.text(), typed, separator);
-    case Filter::Ip:
-        return IpKeyFilter(edit.text(),
-                           edit.hasSelectedText() ? edit.selectionStart() : edit.cursorPosition(), typed);
-    }
-    return Decision::Dropped();
+    if (!edit.hasSelectedText())
+        return {edit.text(), edit.cursorPosition(), 0};
+    return {edit.text(), edit.selectionStart(), int(edit.selectedText().size())};
 }
 
 class KeyFilterInstaller : public QObject
 {
 public:
-    using Decider = std::function<Decision(const QLineEdit&, QChar)>;
+    using Decider = std::function<Decision(const Field&, QChar)>;
     KeyFilterInstaller(QLineEdit* edit, Decider decide) : QObject(edit), edit(edit), decide(std::move(decide))
     {
     }
@@ -83,11 +72,13 @@ private:
     // Carries out what the field itself would not: the replacement and the automatic dot.
     Decision Apply(QChar typed)
     {
-        const Decision decision = decide(*edit, typed);
+        const Field field = FieldOf(*edit);
+        const Decision decision = decide(field, typed);
         if (decision.kind == Decision::Replace)
             edit->insert(QString(decision.replacement));
         if (decision.kind == Decision::AppendDotThenPass) {
-            edit->setText(edit->text() + QLatin1Char('.'));
+            // The dot follows what the key leaves of the text; the selection it replaces goes with it.
+            edit->setText(field.Unselected() + QLatin1Char('.'));
             edit->end(false);
         }
         return decision;
@@ -153,18 +144,36 @@ Decision MaxLengthKeyFilter(const QString& text, int selectedLength, QChar typed
     return Decision::Dropped();
 }
 
+Decision Decide(Filter filter, const Field& field, QChar typed, QChar separator)
+{
+    const QString text = field.Unselected();
+    switch (filter) {
+    case Filter::Digits:
+        return DigitsKeyFilter(typed);
+    case Filter::UnsignedDecimal:
+        return UnsignedDecimalKeyFilter(text, typed, separator);
+    case Filter::Decimal:
+        return DecimalKeyFilter(text, typed, separator);
+    case Filter::SignedDecimal:
+        return SignedDecimalKeyFilter(text, typed, separator);
+    case Filter::Ip:
+        return IpKeyFilter(text, field.selectionStart, typed);
+    }
+    return Decision::Dropped();
+}
+
 void Install(QLineEdit* edit, Filter filter, QChar separator)
 {
     edit->installEventFilter(
-        new KeyFilterInstaller(edit, [filter, separator](const QLineEdit& e, QChar typed) {
-            return Decide(filter, e, typed, separator);
+        new KeyFilterInstaller(edit, [filter, separator](const Field& field, QChar typed) {
+            return Decide(filter, field, typed, separator);
         }));
 }
 
 void LimitTypedLength(QLineEdit* edit, int maxLength)
 {
-    edit->installEventFilter(new KeyFilterInstaller(edit, [maxLength](const QLineEdit& e, QChar typed) {
-        return MaxLengthKeyFilter(e.text(), int(e.selectedText().size()), typed, maxLength);
+    edit->installEventFilter(new KeyFilterInstaller(edit, [maxLength](const Field& field, QChar typed) {
+        return MaxLengthKeyFilter(field.text, field.selectionLength, typed, maxLength);
     }));
 }
 

@@ -2,6 +2,8 @@
 // Keystroke filters of the numeric entry fields. Each decides, from the field's text before the
 // key and the typed character, whether the character goes in, goes in as another character or is
 // dropped. They judge typed characters only: text set by the program or pasted is not filtered.
+// A typed character replaces the field's selection, so an installed filter judges it against the
+// text without the selected part: "-" typed over a whole "-29,5" starts a new negative number.
 #include <QChar>
 #include <QString>
 
@@ -37,6 +39,20 @@ Decision IpKeyFilter(const QString& text, int caret, QChar typed);
 Decision MaxLengthKeyFilter(const QString& text, int selectedLength, QChar typed, int maxLength);
 
 enum class Filter { Digits, UnsignedDecimal, Decimal, SignedDecimal, Ip };
+
+// What a typed key meets in a field. With nothing selected, selectionStart is the caret.
+struct Field
+{
+    QString text;
+    int selectionStart = 0;
+    int selectionLength = 0;
+
+    // The text a typed character is judged against: the one it leaves of the field's text.
+    QString Unselected() const { return QString(text).remove(selectionStart, selectionLength); }
+};
+
+// The filter's decision on a key typed into the field, as the installed filter makes it.
+Decision Decide(Filter filter, const Field& field, QChar typed, QChar separator);
 
 // Applies the filter to the characters typed into the field, from now on.
 void Install(QLineEdit* edit, Filter filter, QChar separator);

@@ -77,14 +77,14 @@ void Save(TFormMain& window)
         xlsxFileName = target.path;
         window.ButtonSaveXLS->show();
         window.ButtonSaveXLS->raise();
-        // The export holds the window for seconds, and the screen under the closed save dialog would
-        // wait for it: the window is put on the screen whole now, so the notice stands over the chart
-        // and not over the dialog's leftovers.
-        window.repaint();
+        // The export holds the window for seconds: the notice must stand over the chart, not over the
+        // closed dialog's leftovers.
+        Dialogs::ShowWholeBeforeALongJob(window);
         window.TimerSaveXLS->start();
         SaveTableToExcel(window, target.path);
         return;
     case SaveFormat::Text:
+        Dialogs::ShowWholeBeforeALongJob(window);
         error = WriteFile(target.path, [&window](QIODevice& out) {
             return WriteTextExport(out, ShownTable(window), FormatSettings::Current());
         });

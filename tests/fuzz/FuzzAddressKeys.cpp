@@ -1,8 +1,9 @@
 // Keys typed into an IPv4 address field, through its key filter, as the field applies them: the field
-// only ever holds digits and dots; typed at the end it never holds more than four parts of three
-// digits; and every address, typed as the windows show it, arrives whole and packs to itself.
+// only ever holds digits and dots; typed at the end, or over a selection that reaches the end, it never
+// holds more than four parts of three digits; and every address, typed as the windows show it into an
+// empty field or over the whole of what the keys left, arrives whole and packs to itself.
 //
-// Input: an address to type, then keys, each with where the caret stands.
+// Input: an address to type, then keys, each with where the caret stands and what is selected.
 #include "FuzzSupport.h"
 
 #include "platform/KeyFilters.h"
@@ -14,29 +15,26 @@ namespace {
 
 using KeyFilters::Decision;
 
-// The field after one key, as the line edit and the filter's installer apply the decision.
-void Type(QString& text, int& caret, QChar key)
+// The field after one key, as the line edit and the filter's installer apply the decision: a key that
+// goes in replaces the selection.
+void Type(KeyFilters::Field& field, QChar key)
 {
-    const Decision decision = KeyFilters::IpKeyFilter(text, caret, key);
-    switch (decision.kind) {
-    case Decision::Drop:
+    const Decision decision = KeyFilters::Decide(KeyFilters::Filter::Ip, field, key, QLatin1Char(','));
+    if (decision.kind == Decision::Drop)
         return;
-    case Decision::Replace:
+    QString text = field.Unselected();
+    int caret = field.selectionStart;
+    if (decision.kind == Decision::Replace)
         key = decision.replacement;
-        break;
-    case Decision::AppendDotThenPass:
+    if (decision.kind == Decision::AppendDotThenPass) {
         text += QLatin1Char('.');
         caret = int(text.size());
-        break;
-    case Decision::Pass:
-        break;
     }
-    if (key == KeyFilters::backspace) {
-        if (caret > 0)
-            text.remove(--caret, 1);
-        return;
-    }
-    text.insert(caret++, key);
+    if (key != KeyFilters::backspace)
+        text.insert(caret++, key);
+    else if (field.selectionLength == 0 && caret > 0)
+        text.remove(--caret, 1);
+    field = {text, caret, 0};
 }
 
 bool DigitsAndDots(const QString& text)
@@ -56,16 +54,17 @@ void CheckParts(const QString& text)
         Require(part.size() <= 3, "typed at the end, a part has three digits at most", text);
 }
 
-void TypeShownAddress(std::uint32_t address)
+// The address typed as shown into a field whose whole text is selected.
+void TypeShownAddress(std::uint32_t address, const QString& before)
 {
     const QString shown = IpToText(address);
-    QString text;
-    int caret = 0;
+    KeyFilters::Field field{before, 0, int(before.size())};
     for (const QChar c : shown)
-        Type(text, caret, c);
-    Require(text == shown, "an address typed as shown arrives whole", shown + QStringLiteral(" -> ") + text);
-    Require(CheckIpText(text) == IpValid && TextToIp(text) == address,
-            "an address typed as shown packs to itself", text);
+        Type(field, c);
+    Require(field.text == shown, "an address typed as shown arrives whole",
+            before + QStringLiteral(" / ") + shown + QStringLiteral(" -> ") + field.text);
+    Require(CheckIpText(field.text) == IpValid && TextToIp(field.text) == address,
+            "an address typed as shown packs to itself", field.text);
 }
 
 } // namespace
@@ -73,21 +72,30 @@ void TypeShownAddress(std::uint32_t address)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     FuzzedDataProvider in(data, size);
-    TypeShownAddress(in.ConsumeIntegral<std::uint32_t>());
+    const auto address = in.ConsumeIntegral<std::uint32_t>();
+    TypeShownAddress(address, {});
 
     const bool atTheEnd = in.ConsumeBool();
-    QString text;
-    int caret = 0;
+    KeyFilters::Field field;
     while (in.remaining_bytes() > 0) {
         const QChar key = in.ConsumeBool()
                               ? QChar(char16_t(in.PickValueInArray({'0', '1', '2', '5', '9', '.', '\b'})))
                               : QChar(in.ConsumeIntegral<char16_t>());
-        if (!atTheEnd)
-            caret = in.ConsumeIntegralInRange(0, int(text.size()));
-        Type(text, caret, key);
-        Require(DigitsAndDots(text), "an address field holds digits and dots only", text);
+        const int length = int(field.text.size());
+        const bool selection = in.ConsumeBool();
+        if (atTheEnd) {
+            field.selectionStart = selection ? in.ConsumeIntegralInRange(0, length) : length;
+            field.selectionLength = length - field.selectionStart;
+        } else {
+            field.selectionStart = in.ConsumeIntegralInRange(0, length);
+            field.selectionLength =
+                selection ? in.ConsumeIntegralInRange(0, length - field.selectionStart) : 0;
+        }
+        Type(field, key);
+        Require(DigitsAndDots(field.text), "an address field holds digits and dots only", field.text);
         if (atTheEnd)
-            CheckParts(text);
+            CheckParts(field.text);
     }
+    TypeShownAddress(address, field.text);
     return 0;
 }

@@ -1,4 +1,5 @@
-// The small widget-side services: exception display, dropped files, tray, hot keys, key filters.
+// The small widget-side services: exception display, dropped files, tray, hot keys, key filters, the
+// save dialog.
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
 #include "platform/FileDrop.h"
@@ -8,16 +9,24 @@
 #include "platform/TrayIcon.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontComboBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QSignalSpy>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QWindow>
 #include <QtTest>
+#include <functional>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -34,6 +43,23 @@ public:
         throw 42;
     }
 };
+
+// The save dialog as it runs for real, driven from inside its own loop as a user would drive it.
+std::optional<QString> RunSaveDialog(const QString& filter, const QString& name, int& filterIndex,
+                                     const std::function<void(QFileDialog&)>& drive)
+{
+    Dialogs::SetTestMode(false);
+    QTimer::singleShot(0, [&drive] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        drive(*dialog);
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    return Dialogs::GetSaveFileName(nullptr, filter, name, filterIndex);
+}
+
+const QString saveFilter = QStringLiteral("*.bmp|*.bmp|*.jpg|*.jpg|*.xlsx|*.xlsx|*.csv|*.csv");
 
 QMimeData* Urls(const QList<QUrl>& urls)
 {
@@ -223,32 +249,64 @@ private slots:
         QCOMPARE(edit.text(), expected);
     }
 
-    // A typed character replaces the selection, but the address filter judges the text before it: a full
-    // address takes nothing until the user deletes, whatever is selected.
-    void ipKeyFilterWithASelection_data()
+    // A typed character replaces the selection, and each filter judges it against what the selection
+    // leaves: a number or an address typed over a whole field arrives as typed.
+    void keyFiltersReplaceASelection_data()
     {
+        QTest::addColumn<int>("filter");
         QTest::addColumn<QString>("initial");
         QTest::addColumn<int>("selectionStart");
         QTest::addColumn<int>("selectionLength");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("expected");
-        QTest::addRow("full address wholly selected") << "255.255.255.255" << 0 << 15 << "1"
-                                                      << "255.255.255.255";
-        QTest::addRow("part of a complete address replaced") << "192.168.1.100" << 4 << 3 << "2"
-                                                             << "192.2.1.100";
-        QTest::addRow("last part of a complete address replaced") << "192.168.1.100" << 10 << 3 << "7"
-                                                                  << "192.168.1.7";
+        const int ip = int(KeyFilters::Filter::Ip);
+        const int signedDecimal = int(KeyFilters::Filter::SignedDecimal);
+        const int unsignedDecimal = int(KeyFilters::Filter::UnsignedDecimal);
+        const int decimal = int(KeyFilters::Filter::Decimal);
+        const int digits = int(KeyFilters::Filter::Digits);
+        QTest::addRow("signed: a negative number over a whole one")
+            << signedDecimal << "-29,5" << 0 << 5 << "-20"
+            << "-20";
+        QTest::addRow("signed: a fraction over a whole number") << signedDecimal << "-29,5" << 0 << 5 << "1.5"
+                                                                << "1,5";
+        QTest::addRow("signed: minus over the minus sign") << signedDecimal << "-29,5" << 0 << 1 << "-"
+                                                           << "-29,5";
+        QTest::addRow("signed: the minus outside the selection stays alone")
+            << signedDecimal << "-29,5" << 1 << 2 << "-3"
+            << "-3,5";
+        QTest::addRow("unsigned: separator over the separator")
+            << unsignedDecimal << "8888,7" << 4 << 2 << ".5"
+            << "8888,5";
+        QTest::addRow("decimal: over a whole field") << decimal << "19,5" << 0 << 4 << "2.5"
+                                                     << "2,5";
+        QTest::addRow("digits: over a whole field") << digits << "123" << 0 << 3 << "4a5"
+                                                    << "45";
+        QTest::addRow("ip: over a full address") << ip << "255.255.255.255" << 0 << 15 << "10.0.0.1"
+                                                 << "10.0.0.1";
+        QTest::addRow("ip: digits only over a full address")
+            << ip << "255.255.255.255" << 0 << 15 << "1921680013"
+            << "192.168.001.3";
+        QTest::addRow("ip: over a dot and the last part") << ip << "192.168.1.100" << 9 << 4 << ".7"
+                                                          << "192.168.1.7";
+        QTest::addRow("ip: part of a complete address replaced") << ip << "192.168.1.100" << 4 << 3 << "2"
+                                                                 << "192.2.1.100";
+        QTest::addRow("ip: last part of a complete address replaced")
+            << ip << "192.168.1.100" << 10 << 3 << "7"
+            << "192.168.1.7";
+        QTest::addRow("ip: automatic dot after what the selection leaves") << ip << "192.16" << 3 << 3 << "5"
+                                                                           << "192.5";
     }
 
-    void ipKeyFilterWithASelection()
+    void keyFiltersReplaceASelection()
     {
+        QFETCH(int, filter);
         QFETCH(QString, initial);
         QFETCH(int, selectionStart);
         QFETCH(int, selectionLength);
         QFETCH(QString, typed);
         QFETCH(QString, expected);
         QLineEdit edit;
-        KeyFilters::Install(&edit, KeyFilters::Filter::Ip, QLatin1Char(','));
+        KeyFilters::Install(&edit, KeyFilters::Filter(filter), QLatin1Char(','));
         edit.setText(initial);
         edit.setSelection(selectionStart, selectionLength);
         QTest::keyClicks(&edit, typed);
@@ -288,6 +346,69 @@ private slots:
         QTest::keyClick(&edit, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(&edit, "7");
         QCOMPARE(edit.text(), QString("7"));
+    }
+
+    // Picking a type keeps a proposed name with dots whole: the dialog must not take ".2026 18-41-37" for
+    // an extension. Every row opens on another type and walks the list from its top to the chosen one.
+    void saveDialogKeepsANameWithDots_data()
+    {
+        QTest::addColumn<int>("chosen");
+        QTest::addRow("bitmap") << 1;
+        QTest::addRow("jpeg") << 2;
+        QTest::addRow("workbook") << 3;
+        QTest::addRow("text") << 4;
+    }
+
+    void saveDialogKeepsANameWithDots()
+    {
+        QFETCH(int, chosen);
+        QTemporaryDir dir;
+        const QString name = dir.filePath(QStringLiteral("#261_1234 14.12.2026 18-41-37"));
+        int filterIndex = chosen == 4 ? 3 : 4;
+        QStringList shown;
+        const auto path = RunSaveDialog(saveFilter, name, filterIndex, [&](QFileDialog& dialog) {
+            auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+            auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            QVERIFY(types && edit);
+            shown << edit->text();
+            QTest::keyClick(types, Qt::Key_Home);
+            shown << edit->text();
+            for (int step = 1; step < chosen; ++step) {
+                QTest::keyClick(types, Qt::Key_Down);
+                shown << edit->text();
+            }
+            // The list's popup picks the entry already shown again.
+            emit types->activated(types->currentIndex());
+            shown << edit->text();
+            static_cast<QDialog&>(dialog).accept(); // the "Сохранить" button
+        });
+        for (const QString& text : shown)
+            QCOMPARE(text, QFileInfo(name).fileName());
+        QCOMPARE(path, std::optional<QString>(name));
+        QCOMPARE(filterIndex, chosen);
+    }
+
+    // The save commands refuse an existing file themselves, so the dialog asks nothing about one.
+    void saveDialogAsksNothingAboutAnExistingFile()
+    {
+        QTemporaryDir dir;
+        const QString existing = dir.filePath(QStringLiteral("old.csv"));
+        QFile file(existing);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        bool asked = false;
+        int filterIndex = 4;
+        const auto path = RunSaveDialog(saveFilter, existing, filterIndex, [&](QFileDialog& dialog) {
+            QTimer::singleShot(0, [&] {
+                if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                    asked = true;
+                    box->reject();
+                }
+            });
+            static_cast<QDialog&>(dialog).accept(); // the "Сохранить" button
+        });
+        QVERIFY(!asked);
+        QCOMPARE(path, std::optional<QString>(existing));
     }
 
     // The font dialog gives back the font it was opened with, the styles ticked and the colour

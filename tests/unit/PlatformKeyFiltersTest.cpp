@@ -136,6 +136,74 @@ INSTANTIATE_TEST_SUITE_P(
                     IpCase{"dot_in_complete_address_edit_inside", "10.1.1.123", 2, u'.', Decision::Pass}),
     [](const testing::TestParamInfo<IpCase>& info) { return std::string(info.param.name); });
 
+// A typed character replaces the selection: every filter judges it against what is left of the text.
+struct SelectionCase
+{
+    const char* name;
+    KeyFilters::Filter filter;
+    const char* text;
+    int selectionStart;
+    int selectionLength;
+    QChar typed;
+    Decision expected;
+};
+
+void PrintTo(const SelectionCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class PlatformKeyFilterOverASelection : public testing::TestWithParam<SelectionCase>
+{
+};
+
+TEST_P(PlatformKeyFilterOverASelection, Decides)
+{
+    const SelectionCase& c = GetParam();
+    const KeyFilters::Field field{QString::fromUtf8(c.text), c.selectionStart, c.selectionLength};
+    const Decision got = KeyFilters::Decide(c.filter, field, c.typed, comma);
+    EXPECT_EQ(got.kind, c.expected.kind);
+    EXPECT_EQ(got.replacement, c.expected.replacement);
+}
+
+using KeyFilters::Filter;
+const Decision toComma = Decision::ReplacedBy(comma);
+const Decision automaticDot{Decision::AppendDotThenPass, {}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PlatformKeyFilterOverASelection,
+    testing::Values(
+        SelectionCase{"signed_minus_over_a_whole_negative_number", Filter::SignedDecimal, "-29,5", 0, 5, u'-',
+                      pass},
+        SelectionCase{"signed_minus_over_the_minus_sign", Filter::SignedDecimal, "-29,5", 0, 1, u'-', pass},
+        SelectionCase{"signed_minus_beside_a_kept_minus", Filter::SignedDecimal, "-29,5", 1, 2, u'-', drop},
+        SelectionCase{"signed_minus_with_a_caret_only", Filter::SignedDecimal, "-29,5", 0, 0, u'-', drop},
+        SelectionCase{"signed_point_over_a_whole_number", Filter::SignedDecimal, "-29,5", 0, 5, u'.',
+                      toComma},
+        SelectionCase{"signed_point_over_the_separator", Filter::SignedDecimal, "-29,5", 3, 1, u'.', toComma},
+        SelectionCase{"signed_point_beside_a_kept_separator", Filter::SignedDecimal, "-29,5", 0, 3, u'.',
+                      drop},
+        SelectionCase{"unsigned_point_over_the_separator", Filter::UnsignedDecimal, "8888,7", 4, 2, u'.',
+                      toComma},
+        SelectionCase{"unsigned_comma_beside_a_kept_separator", Filter::UnsignedDecimal, "88,8", 0, 2, u',',
+                      drop},
+        SelectionCase{"unsigned_minus_over_a_whole_field", Filter::UnsignedDecimal, "8888", 0, 4, u'-', drop},
+        SelectionCase{"decimal_comma_over_a_whole_field", Filter::Decimal, "19,5", 0, 4, u',', toComma},
+        SelectionCase{"digits_digit_over_a_whole_field", Filter::Digits, "123", 0, 3, u'4', pass},
+        SelectionCase{"digits_letter_over_a_whole_field", Filter::Digits, "123", 0, 3, u'a', drop},
+        SelectionCase{"ip_digit_over_a_full_address", Filter::Ip, "255.255.255.255", 0, 15, u'1', pass},
+        SelectionCase{"ip_dot_over_a_full_address", Filter::Ip, "255.255.255.255", 0, 15, u'.', pass},
+        SelectionCase{"ip_digit_over_the_last_part", Filter::Ip, "255.255.255.255", 12, 3, u'1', pass},
+        SelectionCase{"ip_dot_over_a_dot_and_the_last_part", Filter::Ip, "192.168.1.100", 9, 4, u'.', pass},
+        SelectionCase{"ip_digit_over_a_dot_joining_long_parts", Filter::Ip, "192.168.1.100", 9, 1, u'5',
+                      drop},
+        SelectionCase{"ip_dot_over_a_dot_of_a_short_address", Filter::Ip, "1.2.3.4", 3, 2, u'.', pass},
+        SelectionCase{"ip_digit_over_a_middle_part", Filter::Ip, "192.168.1.100", 4, 3, u'2', pass},
+        SelectionCase{"ip_digit_over_a_third_digit", Filter::Ip, "192", 2, 1, u'5', pass},
+        SelectionCase{"ip_automatic_dot_after_what_is_left", Filter::Ip, "192.16", 3, 3, u'5', automaticDot},
+        SelectionCase{"ip_caret_only_in_a_full_address", Filter::Ip, "255.255.255.255", 0, 0, u'1', drop}),
+    [](const testing::TestParamInfo<SelectionCase>& info) { return std::string(info.param.name); });
+
 struct LengthCase
 {
     const char* name;

@@ -83,6 +83,20 @@ private slots:
         QVERIFY(window.Requests().isEmpty());
     }
 
+    // A whole address selected (Ctrl+A) is replaced by the one typed over it.
+    void addressTypedOverTheWholeField()
+    {
+        LanWindow window;
+        TForm9LAN& form = window.Window();
+        form.RadioButtonIPStatic->click();
+        for (QLineEdit* edit : {form.EditIPAddr, form.EditGateway, form.EditServer}) {
+            edit->setText("255.255.255.255");
+            QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(edit, "10.0.0.1");
+            QCOMPARE(edit->text(), QStringLiteral("10.0.0.1"));
+        }
+    }
+
     void defaultsThenWrite_data()
     {
         QTest::addColumn<bool>("staticMode");

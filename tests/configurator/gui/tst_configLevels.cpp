@@ -51,6 +51,22 @@ private slots:
                  QStringList{QStringLiteral("Запись настроек критических уровней успешно выполнена")});
     }
 
+    // The minimum read as -29,5, wholly selected (Ctrl+A) and typed over with -20: the minus goes in,
+    // and the instrument gets -20.
+    void levelTypedOverTheWholeField()
+    {
+        LevelsOnInstrument window;
+        Form7Levels->ButtonDefaults->click();
+        Form7Levels->CheckBoxTLimD->setChecked(true);
+        QLineEdit* edit = Form7Levels->EditTLimD;
+        edit->setText(QStringLiteral("-29,5"));
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, QStringLiteral("-20"));
+        QCOMPARE(edit->text(), QStringLiteral("-20"));
+        Form7Levels->ButtonLimitsWrite->click();
+        QVERIFY(window.Requests().contains(QStringLiteral("6 39 -200")));
+    }
+
     void readShowsTheLevels_data()
     {
         QTest::addColumn<int>("level"); // LevelIndex

@@ -200,6 +200,22 @@ private slots:
         QTest::keyClicks(form.EditPort, "80.8,a");
         QCOMPARE(form.EditPort->text(), QStringLiteral("80,8"));
     }
+
+    // A whole address selected (Ctrl+A) is replaced by the one typed over it, and that one is written.
+    void addressTypedOverTheWholeField()
+    {
+        WiFiWindow window;
+        TForm4WiFi& form = window.Window();
+        for (QLineEdit* edit : {form.EditIPAddr, form.EditMask, form.EditGateway, form.EditServer}) {
+            edit->setText("255.255.255.255");
+            QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(edit, "10.0.0.1");
+            QCOMPARE(edit->text(), QStringLiteral("10.0.0.1"));
+        }
+        form.ButtonWiFiWriteAll->click();
+        for (const int parameter : {87, 91, 95, 100})
+            QVERIFY(window.Requests().contains(QStringLiteral("6 %1 %2").arg(parameter).arg(0x0A000001)));
+    }
 };
 
 QTEST_MAIN(TestConfiguratorWiFi)
