@@ -7,6 +7,7 @@
 // dialog had is off the screen, then lets Qt handle the exposure with input, timers and sockets held,
 // and paints the whole window.
 #include "platform/DialogsScreen.h"
+#include "platform/XcbLibrary.h"
 
 #include "platform/Dialogs.h"
 #include <QCoreApplication>
@@ -17,7 +18,6 @@
 #include <QWidget>
 #include <QWindow>
 #include <cstdlib>
-#include <dlfcn.h>
 #include <xcb/xcb.h>
 
 namespace {
@@ -61,7 +61,6 @@ private:
     qint64 last = -1;
 };
 
-// libxcb is taken from the process at run time, as the xcb platform plugin loaded it.
 struct XcbApi
 {
     decltype(&xcb_get_input_focus) getInputFocus = nullptr;
@@ -73,25 +72,16 @@ struct XcbApi
     bool loaded = false;
 };
 
-template <typename F> bool Resolve(void* library, const char* name, F& function)
-{
-    function = reinterpret_cast<F>(dlsym(library, name));
-    return function != nullptr;
-}
-
 const XcbApi& Xcb()
 {
     static const XcbApi api = [] {
         XcbApi a;
-        void* library = dlopen("libxcb.so.1", RTLD_LAZY | RTLD_LOCAL);
-        if (!library)
-            return a;
-        a.loaded = Resolve(library, "xcb_get_input_focus", a.getInputFocus) &&
-                   Resolve(library, "xcb_get_input_focus_reply", a.getInputFocusReply) &&
-                   Resolve(library, "xcb_query_tree", a.queryTree) &&
-                   Resolve(library, "xcb_query_tree_reply", a.queryTreeReply) &&
-                   Resolve(library, "xcb_get_window_attributes", a.windowAttributes) &&
-                   Resolve(library, "xcb_get_window_attributes_reply", a.windowAttributesReply);
+        a.loaded = XcbLibrary::Resolve("xcb_get_input_focus", a.getInputFocus) &&
+                   XcbLibrary::Resolve("xcb_get_input_focus_reply", a.getInputFocusReply) &&
+                   XcbLibrary::Resolve("xcb_query_tree", a.queryTree) &&
+                   XcbLibrary::Resolve("xcb_query_tree_reply", a.queryTreeReply) &&
+                   XcbLibrary::Resolve("xcb_get_window_attributes", a.windowAttributes) &&
+                   XcbLibrary::Resolve("xcb_get_window_attributes_reply", a.windowAttributesReply);
         return a;
     }();
     return api;

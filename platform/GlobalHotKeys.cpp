@@ -1,16 +1,14 @@
 #include "platform/GlobalHotKeys.h"
+#include "platform/XcbLibrary.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
 #include <algorithm>
 #include <cstdlib>
-#include <dlfcn.h>
 #include <vector>
 #include <xcb/xcb.h>
 
 namespace {
-// libxcb is taken from the process at run time: the xcb platform plugin has already loaded it,
-// and on any other platform the program must not depend on it.
 struct XcbApi
 {
     decltype(&xcb_get_setup) getSetup = nullptr;
@@ -28,31 +26,22 @@ struct XcbApi
     bool loaded = false;
 };
 
-template <typename F> bool Resolve(void* library, const char* name, F& function)
-{
-    function = reinterpret_cast<F>(dlsym(library, name));
-    return function != nullptr;
-}
-
 const XcbApi& Xcb()
 {
     static const XcbApi api = [] {
         XcbApi a;
-        void* library = dlopen("libxcb.so.1", RTLD_LAZY | RTLD_LOCAL);
-        if (!library)
-            return a;
-        a.loaded = Resolve(library, "xcb_get_setup", a.getSetup) &&
-                   Resolve(library, "xcb_setup_roots_iterator", a.rootsIterator) &&
-                   Resolve(library, "xcb_grab_key_checked", a.grabKeyChecked) &&
-                   Resolve(library, "xcb_ungrab_key", a.ungrabKey) &&
-                   Resolve(library, "xcb_request_check", a.requestCheck) &&
-                   Resolve(library, "xcb_get_keyboard_mapping", a.keyboardMapping) &&
-                   Resolve(library, "xcb_get_keyboard_mapping_reply", a.keyboardMappingReply) &&
-                   Resolve(library, "xcb_get_keyboard_mapping_keysyms", a.keyboardMappingKeysyms) &&
-                   Resolve(library, "xcb_get_modifier_mapping", a.modifierMapping) &&
-                   Resolve(library, "xcb_get_modifier_mapping_reply", a.modifierMappingReply) &&
-                   Resolve(library, "xcb_get_modifier_mapping_keycodes", a.modifierMappingKeycodes) &&
-                   Resolve(library, "xcb_flush", a.flush);
+        a.loaded = XcbLibrary::Resolve("xcb_get_setup", a.getSetup) &&
+                   XcbLibrary::Resolve("xcb_setup_roots_iterator", a.rootsIterator) &&
+                   XcbLibrary::Resolve("xcb_grab_key_checked", a.grabKeyChecked) &&
+                   XcbLibrary::Resolve("xcb_ungrab_key", a.ungrabKey) &&
+                   XcbLibrary::Resolve("xcb_request_check", a.requestCheck) &&
+                   XcbLibrary::Resolve("xcb_get_keyboard_mapping", a.keyboardMapping) &&
+                   XcbLibrary::Resolve("xcb_get_keyboard_mapping_reply", a.keyboardMappingReply) &&
+                   XcbLibrary::Resolve("xcb_get_keyboard_mapping_keysyms", a.keyboardMappingKeysyms) &&
+                   XcbLibrary::Resolve("xcb_get_modifier_mapping", a.modifierMapping) &&
+                   XcbLibrary::Resolve("xcb_get_modifier_mapping_reply", a.modifierMappingReply) &&
+                   XcbLibrary::Resolve("xcb_get_modifier_mapping_keycodes", a.modifierMappingKeycodes) &&
+                   XcbLibrary::Resolve("xcb_flush", a.flush);
         return a;
     }();
     return api;

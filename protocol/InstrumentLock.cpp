@@ -38,7 +38,7 @@ void InstrumentLock::SetDirectoryForTest(const QString& folder)
 InstrumentLock::InstrumentLock(const QByteArray& devicePath)
 {
     const QByteArray file = QFile::encodeName(FileFor(devicePath));
-    fd = ::open(file.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    fd = ::open(file.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
 }
 
 InstrumentLock::~InstrumentLock()

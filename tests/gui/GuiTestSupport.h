@@ -54,8 +54,11 @@ inline std::vector<sLogRecord> Series(int count, const QDateTime& start, int ste
 #include "monitor/MonitorForms.h"
 #include "monitor/core/BlocksData.h"
 #include "monitor/core/main.h"
+#include "monitor/reports/graphSet.h"
+#include "platform/StringGrid.h"
 #include "platform/Volumes.h"
 #include <QComboBox>
+#include <QRadioButton>
 #include <QDir>
 #include <QTextStream>
 
@@ -115,6 +118,22 @@ public:
     QTemporaryDir dir;
     QString settingsPath;
 };
+
+// A load of `rows` minute records, every seventh without pressure, shown in kPa or in mm Hg: rows that
+// cross the grid's 4,096-row chunks, with texts of both units and empty pressures among them.
+inline StringGrid& LoadLongLogWithGaps(MonitorForms& forms, int rows, bool mmHg)
+{
+    auto records = Series(rows, QDateTime(QDate(2024, 3, 15), QTime(0, 0)), 60);
+    for (int i = 0; i < rows; i += 7)
+        records[std::size_t(i)].code = 0x53; // no pressure
+    forms.Load(WriteLog(forms.File("data.log"), records));
+    if (mmHg) {
+        FormMain->N12Click();
+        FormGraphSet->RadioButtonPmm->setChecked(true);
+        FormGraphSet->ButtonCloseClick();
+    }
+    return *FormMain->StringGridFiltr;
+}
 
 // The dialog answers with the given item of its list (-1: the last one, "Все блоки").
 inline void AnswerBlockChoice(int item)

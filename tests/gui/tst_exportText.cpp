@@ -2,11 +2,9 @@
 #include "ExportTestSupport.h"
 #include "GuiTestSupport.h"
 #include "monitor/export/TextExport.h"
-#include "monitor/reports/graphSet.h"
 #include "platform/StringGrid.h"
 #include "platform/Cp1251.h"
 #include <QBuffer>
-#include <QRadioButton>
 #include <QtTest>
 
 using namespace ExportTest;
@@ -116,16 +114,7 @@ private slots:
         QFETCH(bool, writtenOver);
         GuiTest::MonitorForms forms;
         const int rows = 9000;
-        auto records = GuiTest::Series(rows, QDateTime(QDate(2024, 3, 15), QTime(0, 0)), 60);
-        for (int i = 0; i < rows; i += 7)
-            records[std::size_t(i)].code = 0x53; // no pressure
-        forms.Load(GuiTest::WriteLog(forms.File("data.log"), records));
-        if (mmHg) {
-            FormMain->N12Click();
-            FormGraphSet->RadioButtonPmm->setChecked(true);
-            FormGraphSet->ButtonCloseClick();
-        }
-        StringGrid& shown = *FormMain->StringGridFiltr;
+        StringGrid& shown = GuiTest::LoadLongLogWithGaps(forms, rows, mmHg);
         if (writtenOver) {
             for (const int row : {1, 4095, 4096, 4097, 8192, rows})
                 for (const int col : {0, 2, 5})

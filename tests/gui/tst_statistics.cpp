@@ -248,16 +248,7 @@ void TestStatistics::loadedRowsCountAsTheirTexts()
     QFETCH(bool, writtenOver);
     MonitorForms forms;
     const int rows = 9000;
-    auto records = GuiTest::Series(rows, QDateTime(QDate(2024, 3, 15), QTime(0, 0)), 60);
-    for (int i = 0; i < rows; i += 7)
-        records[std::size_t(i)].code = 0x53; // no pressure
-    forms.Load(GuiTest::WriteLog(forms.File("data.log"), records));
-    if (mmHg) {
-        FormMain->N12Click();
-        FormGraphSet->RadioButtonPmm->setChecked(true);
-        FormGraphSet->ButtonCloseClick();
-    }
-    StringGrid& shown = *FormMain->StringGridFiltr;
+    StringGrid& shown = GuiTest::LoadLongLogWithGaps(forms, rows, mmHg);
     if (writtenOver) {
         const struct
         {
