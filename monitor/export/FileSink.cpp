@@ -34,20 +34,26 @@ bool FileSink::Fail(int reason)
     return false;
 }
 
-bool FileSink::WriteOut(const char* data, qint64 size)
+int WriteWhole(const WriteCall& write, int fd, const char* data, std::size_t size)
 {
     while (size > 0) {
-        const ssize_t written = systemWrite(fd, data, std::size_t(size));
+        const ssize_t written = write(fd, data, size);
         if (written < 0 && errno == EINTR)
             continue;
         if (written < 0)
-            return Fail(errno);
+            return errno;
         if (written == 0)
-            return Fail(ENOSPC); // write() that makes no progress: the device has no room
+            return ENOSPC; // write() that makes no progress: the device has no room
         data += written;
-        size -= written;
+        size -= std::size_t(written);
     }
-    return true;
+    return 0;
+}
+
+bool FileSink::WriteOut(const char* data, qint64 size)
+{
+    const int reason = WriteWhole(systemWrite, fd, data, std::size_t(size));
+    return reason == 0 || Fail(reason);
 }
 
 qint64 FileSink::writeData(const char* data, qint64 size)

@@ -11,6 +11,9 @@
 // The system's write(), or a test's stand-in that fails or comes back short when it is told to.
 using WriteCall = std::function<ssize_t(int fd, const void* data, std::size_t size)>;
 ssize_t SystemWrite(int fd, const void* data, std::size_t size);
+// Writes all of data, continuing short writes; 0, or the errno of the refusal (ENOSPC for a write that
+// makes no progress, as a full disk gives it).
+int WriteWhole(const WriteCall& write, int fd, const char* data, std::size_t size);
 
 class FileSink : public QIODevice
 {

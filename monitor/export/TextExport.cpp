@@ -47,9 +47,8 @@ public:
     }
     bool Flush()
     {
-        if (failed)
-            return false;
-        if (used > 0 && device.write(bytes.constData(), used) != used)
+        // After a failure the bytes are dropped too, so the buffer never overruns.
+        if (!failed && used > 0 && device.write(bytes.constData(), used) != used)
             failed = true;
         used = 0;
         return !failed;

@@ -53,18 +53,12 @@ ssize_t WorkbookSpool::Write(void* cookie, const char* data, std::size_t size)
 {
     auto* spool = static_cast<WorkbookSpool*>(cookie);
     // stdio takes a short count for a failure too, so the rest is written here.
-    for (std::size_t done = 0; done < size;) {
-        const ssize_t written = spool->systemWrite(spool->fd, data + done, size - done);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0) {
-            if (spool->errorNumber == 0)
-                spool->errorNumber = written < 0 ? errno : ENOSPC;
-            return -1;
-        }
-        done += std::size_t(written);
-    }
-    return ssize_t(size);
+    const int reason = WriteWhole(spool->systemWrite, spool->fd, data, size);
+    if (reason == 0)
+        return ssize_t(size);
+    if (spool->errorNumber == 0)
+        spool->errorNumber = reason;
+    return -1;
 }
 
 int WorkbookSpool::Seek(void* cookie, off64_t* offset, int whence)
