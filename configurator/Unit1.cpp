@@ -255,7 +255,7 @@ void TmainForm1::SelectionFound()
 void TmainForm1::Timer1Timer()
 {
     Timer1->stop();
-    ScanResult scan = ScanDevices(ConfiguratorScanRules, hidReport);
+    ScanResult scan = ScanDevices(ConfiguratorScanRules, hidReport, devices.Table());
     LogScanNotes(scan.setUnavailable, scan.notes);
     lastScan = devices.Adopt(std::move(scan.table));
     ++scanCount;

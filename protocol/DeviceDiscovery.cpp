@@ -53,9 +53,9 @@ QString InstrumentLabel(const HidInterfaceInfo& info)
 class Walk
 {
 public:
-    Walk(const std::vector<HidInterfaceInfo>& interfaces, int maxNumberReads, sHidReport& report,
+    Walk(const std::vector<HidInterfaceInfo>& interfaces, const ScanRules& rules, sHidReport& report,
          const DeviceTable& previous)
-        : interfaces(interfaces), maxNumberReads(maxNumberReads), report(report), previous(previous)
+        : interfaces(interfaces), rules(rules), report(report), previous(previous)
     {
     }
 
@@ -70,20 +70,24 @@ public:
                 continue;
             metPaths.insert(info.path);
             const DeviceHandle handle = link.Open(info.path);
-            if (handle == InvalidHandle)
+            if (handle == InvalidHandle && !link.LastFailedBusy())
                 continue;
 
             // An instrument that cannot tell who it is must not be listed under another one's identity.
             QString why;
             std::optional<FoundDevice> device;
-            if (!info.serial)
+            if (handle == InvalidHandle)
+                why = link.LastError();
+            else if (!info.serial)
                 why = QStringLiteral("не удалось прочитать серийный номер");
-            else if (!(device = Identify(handle, *info.serial, maxNumberReads, report)))
+            else if (!(device = Identify(handle, *info.serial, rules.maxNumberReads, report)))
                 why = link.LastError();
             const auto known = std::find_if(previous.begin(), previous.end(), [&](const FoundDevice& entry) {
                 return entry.path == info.path;
             });
-            if (!device && info.serial && known != previous.end()) {
+            // Busy is not gone: another program holds the instrument for now.
+            const bool keepKnown = rules.keepSilentEntries || link.LastFailedBusy();
+            if (!device && info.serial && known != previous.end() && keepKnown) {
                 link.Close(handle);
                 device = *known;
                 device->answered = false;
@@ -106,7 +110,7 @@ public:
 
 private:
     const std::vector<HidInterfaceInfo>& interfaces;
-    const int maxNumberReads;
+    const ScanRules& rules;
     sHidReport& report;
     const DeviceTable& previous;
     std::size_t next = 0;
@@ -162,7 +166,8 @@ ScanResult ScanDevices(const ScanRules& rules, sHidReport& report, const DeviceT
         scan.setUnavailable = true;
         return scan;
     }
-    Walk walk{*interfaces, rules.maxNumberReads, report, previous};
+    const HidLink::SharedTurnWait turnWait;
+    Walk walk{*interfaces, rules, report, previous};
     while (scan.table.size() < std::size_t(MaxDevices)) {
         std::optional<FoundDevice> found = walk.OpenNextDevice(scan.notes);
         if (!found)
@@ -179,6 +184,7 @@ ScanResult ScanDevices(const ScanRules& rules, sHidReport& report, const DeviceT
         }
         scan.table.push_back(*found);
     }
+    scan.notes << link.TakeNotices();
     return scan;
 }
 

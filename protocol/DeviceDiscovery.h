@@ -59,9 +59,12 @@ struct ScanRules
     int maxNumberReads = MonitorNumberReads;
     // The configurator leaves out every instrument after the first whose number is 65535 or more.
     bool dropLaterLargeNumbers = false;
+    // The monitor keeps an instrument that stayed silent in a scan; both keep one that another program
+    // held all the while.
+    bool keepSilentEntries = true;
 };
-inline constexpr ScanRules MonitorScanRules{MonitorNumberReads, false};
-inline constexpr ScanRules ConfiguratorScanRules{ConfiguratorNumberReads, true};
+inline constexpr ScanRules MonitorScanRules{MonitorNumberReads, false, true};
+inline constexpr ScanRules ConfiguratorScanRules{ConfiguratorNumberReads, true, false};
 
 struct ScanResult
 {
@@ -75,8 +78,10 @@ struct ScanResult
 // who it is (its serial cannot be read, an empty serial can; an identity exchange fails) is closed and
 // passed over, with a Russian line in `notes`, at its first failed read. Two neighbouring finds of the
 // same identity (one instrument behind two interfaces) make one entry with the later handle. Entries
-// of `previous` whose instrument is still listed but did not answer are kept, handle and all, marked as
-// not answered: a slow moment is no unplug. Every handle not in the table is closed.
+// of `previous` whose instrument is still listed but did not answer (with the monitor's rules), or was
+// held by another program all the while (with both), are kept, handle and all, marked as not answered:
+// a slow moment is no unplug. Busy instruments cost the scan one reply wait in all. Every handle not in
+// the table is closed.
 ScanResult ScanDevices(const ScanRules& rules, sHidReport& report, const DeviceTable& previous = {});
 
 // Closes every handle of `old` that `keep` does not hold: the owner calls it once it has adopted a

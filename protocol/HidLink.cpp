@@ -2,9 +2,13 @@
 #include "protocol/HidFunctions.h"
 #include "protocol/InstrumentLock.h"
 
+#include <QFileInfo>
 #include <QLoggingCategory>
+#include <QSet>
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <dlfcn.h>
 #include <map>
 #include <memory>
@@ -22,9 +26,9 @@ constexpr int ReplySize = ReportSize - 1; // unnumbered input reports arrive wit
 constexpr int MaxDrainedReports = 256;    // bounds the drain against an instrument that never stops sending
 // How long after its request a reply that missed its exchange may still come, in reply waits.
 constexpr int OwedReplyTimeouts = 3;
-// How long an exchange waits for another program's turn with the instrument, in reply waits: longer
-// than the longest exchange, and a write session on a silent instrument, take.
-constexpr int TurnWaitTimeouts = 10;
+// Within a shared wait for turns that a busy instrument has used up, what each further turn may still
+// wait: another program's exchange, or its write session, holds the instrument this long at most.
+constexpr int TurnGraceMs = 50;
 
 struct OpenDevice
 {
@@ -55,6 +59,12 @@ struct LinkState
     DeviceHandle nextHandle = 1;
     int replyTimeoutMs = 1000;
     QString lastError;
+    bool lastFailedBusy = false;
+    // While a shared wait lives: the time up to which its turns may wait for a busy instrument.
+    std::optional<std::int64_t> sharedTurnWaitEndMs;
+    // Instruments with which no turn can be had: each is told once, in Russian.
+    QSet<QByteArray> uncoordinatedPaths;
+    QStringList notices;
     std::function<std::int64_t()> tickMs; // empty: the steady clock
     std::function<void(int)> sleepMs;     // empty: the thread sleeps
 };
@@ -93,6 +103,7 @@ QString HidErrorText(hid_device* device)
 bool Fail(LinkState& s, const QString& why, const QString& detail)
 {
     s.lastError = why;
+    s.lastFailedBusy = false;
     qCWarning(lcHidLink).noquote() << detail;
     return false;
 }
@@ -214,8 +225,28 @@ std::optional<std::vector<HidInterfaceInfo>> HidLink::Enumerate()
 
 namespace {
 
-// Takes this program's turn with the instrument at `path`, waiting for another program's turn to end
-// within a bound; nested takes share the outer one. False when the turn could not be had.
+// How long a turn may wait for a busy instrument: one reply wait, and within a shared wait no longer
+// than it lasts, apart from a short grace for an instrument that is merely in another's exchange.
+std::int64_t TurnGiveUpMs(const LinkState& s, std::int64_t nowMs)
+{
+    const std::int64_t ownMs = nowMs + s.replyTimeoutMs;
+    if (!s.sharedTurnWaitEndMs)
+        return ownMs;
+    return std::min(ownMs, std::max(*s.sharedTurnWaitEndMs, nowMs + std::min(TurnGraceMs, s.replyTimeoutMs)));
+}
+
+void NoteUncoordinated(LinkState& s, const QByteArray& path)
+{
+    if (s.uncoordinatedPaths.contains(path))
+        return;
+    s.uncoordinatedPaths.insert(path);
+    s.notices << QStringLiteral("Прибор на порту %1: не удалось занять файл устройства, другие программы "
+                                "могут мешать обмену с прибором")
+                     .arg(QFileInfo(QString::fromLocal8Bit(path)).fileName());
+}
+
+// Takes this program's turn with the instrument at `path`, waiting a bounded time for another
+// program's turn to end; nested takes share the outer one. False when the instrument stayed busy.
 bool TakeTurn(LinkState& s, const QByteArray& path)
 {
     Turn& turn = s.turns[path];
@@ -225,17 +256,37 @@ bool TakeTurn(LinkState& s, const QByteArray& path)
         ++turn.depth;
         return true;
     }
-    const std::int64_t giveUpAtMs = NowMs(s) + std::int64_t(TurnWaitTimeouts) * s.replyTimeoutMs;
-    while (!turn.lock->TryAcquire()) {
-        if (NowMs(s) >= giveUpAtMs)
-            return Fail(s, QStringLiteral("прибор занят другой программой"),
-                        QStringLiteral("%1 stayed locked by another program for %2 ms")
-                            .arg(InstrumentLock::FileFor(path))
-                            .arg(TurnWaitTimeouts * s.replyTimeoutMs));
+    const std::int64_t startedMs = NowMs(s);
+    const std::int64_t giveUpAtMs = TurnGiveUpMs(s, startedMs);
+    for (;;) {
+        const InstrumentLock::Turn outcome = turn.lock->TryAcquire();
+        if (outcome == InstrumentLock::Turn::Uncoordinated)
+            NoteUncoordinated(s, path);
+        if (outcome != InstrumentLock::Turn::Busy)
+            break;
+        if (NowMs(s) >= giveUpAtMs) {
+            Fail(s, QStringLiteral("прибор занят другой программой"),
+                 QStringLiteral("%1 stayed locked by another program for %2 ms")
+                     .arg(QString::fromLocal8Bit(path))
+                     .arg(NowMs(s) - startedMs));
+            s.lastFailedBusy = true;
+            return false;
+        }
         SleepMs(s, 1);
     }
     turn.depth = 1;
     return true;
+}
+
+// Once this program has no handle on an instrument, its hold of the device node goes too: a node
+// given to another instrument later is another node.
+void ForgetUnusedTurn(LinkState& s, const QByteArray& path)
+{
+    const auto it = s.turns.find(path);
+    const bool used = std::any_of(s.devices.begin(), s.devices.end(),
+                                  [&](const auto& open) { return open.second.path == path; });
+    if (it != s.turns.end() && it->second.depth == 0 && !used)
+        s.turns.erase(it);
 }
 
 void EndTurn(LinkState& s, const QByteArray& path)
@@ -285,17 +336,22 @@ DeviceHandle HidLink::Open(const QByteArray& path)
     LinkState& s = State();
     if (!s.usable)
         return InvalidHandle;
-    // Inside the turn, so that no reply read off elsewhere falls between the open and the count of
-    // copies this handle starts from.
-    TurnScope turn(s, path);
-    hid_device* device = s.functions.openPath(path.constData());
-    if (!device) {
-        Fail(s, QStringLiteral("прибор не открывается"),
-             QStringLiteral("cannot open %1: %2").arg(QString::fromLocal8Bit(path), HidErrorText(nullptr)));
-        return InvalidHandle;
+    DeviceHandle handle = InvalidHandle;
+    {
+        // Inside the turn, so that no reply read off elsewhere falls between the open and the count of
+        // copies this handle starts from.
+        TurnScope turn(s, path);
+        hid_device* device = turn.held ? s.functions.openPath(path.constData()) : nullptr;
+        if (device) {
+            handle = s.nextHandle++;
+            s.devices.emplace(handle, OpenDevice{device, path, turn.replies.consumed});
+        } else if (turn.held) {
+            Fail(s, QStringLiteral("прибор не открывается"),
+                 QStringLiteral("cannot open %1: %2")
+                     .arg(QString::fromLocal8Bit(path), HidErrorText(nullptr)));
+        }
     }
-    const DeviceHandle handle = s.nextHandle++;
-    s.devices.emplace(handle, OpenDevice{device, path, turn.replies.consumed});
+    ForgetUnusedTurn(s, path);
     return handle;
 }
 
@@ -308,14 +364,9 @@ void HidLink::Close(DeviceHandle handle)
     const QByteArray path = it->second.path;
     s.functions.close(it->second.device);
     s.devices.erase(it);
-    const bool lastOfInstrument = std::none_of(s.devices.begin(), s.devices.end(),
-                                               [&](const auto& open) { return open.second.path == path; });
-    if (!lastOfInstrument)
-        return;
-    // Without a handle this program can no longer read what the instrument owes it.
-    TurnScope turn(s, path);
-    if (turn.held && turn.replies.ownerPid == ::getpid())
-        turn.replies.owed = 0;
+    // What the instrument owes stays owed: it still sends it to every handle open elsewhere, and only
+    // the owed window forgets it.
+    ForgetUnusedTurn(s, path);
 }
 
 bool HidLink::IsOpen(DeviceHandle handle) const
@@ -389,7 +440,6 @@ ReplyWait AwaitOwnReply(LinkState& s, SharedReplies& replies, hid_device* device
             if (!anyReply) {
                 // Nothing came: ours is owed as well, and every owed reply's window runs from this request.
                 replies.owedUntilMs = writtenAtMs + std::int64_t(OwedReplyTimeouts) * s.replyTimeoutMs;
-                replies.ownerPid = ::getpid();
             }
             // Otherwise an owed reply was dropped and ours came, or ours is late as well: the window
             // stays, so an instrument that dropped one request is back once that window has passed,
@@ -421,7 +471,7 @@ ReplyWait AwaitOwnReply(LinkState& s, SharedReplies& replies, hid_device* device
     }
 }
 
-bool ExchangeInTurn(LinkState& s, OpenDevice& open, sHidReport& report, SharedReplies& replies)
+bool RequestAndReply(LinkState& s, OpenDevice& open, sHidReport& report, SharedReplies& replies)
 {
     if (!DrainBeforeWrite(s, open, replies))
         return false;
@@ -458,6 +508,33 @@ bool ExchangeInTurn(LinkState& s, OpenDevice& open, sHidReport& report, SharedRe
     return true;
 }
 
+bool ProcessGone(std::int64_t pid)
+{
+    return ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+}
+
+// A program that died between opening a write session and closing it left the instrument taking
+// parameter writes from anyone: the next turn closes it (never applies it) before its own request.
+void CloseAbandonedSession(LinkState& s, OpenDevice& open, SharedReplies& replies)
+{
+    if (replies.sessionPid == 0 || replies.sessionPid == ::getpid() || !ProcessGone(replies.sessionPid))
+        return;
+    qCWarning(lcHidLink).noquote() << QStringLiteral(
+                                          "process %1 ended with a write session open at %2: closing it")
+                                          .arg(replies.sessionPid)
+                                          .arg(QString::fromLocal8Bit(open.path));
+    replies.sessionPid = 0;
+    sHidReport closing;
+    BuildWriteCloseReport(closing);
+    RequestAndReply(s, open, closing, replies);
+}
+
+bool ExchangeInTurn(LinkState& s, OpenDevice& open, sHidReport& report, SharedReplies& replies)
+{
+    CloseAbandonedSession(s, open, replies);
+    return RequestAndReply(s, open, report, replies);
+}
+
 } // namespace
 
 bool HidLink::Exchange(DeviceHandle handle, sHidReport& report)
@@ -474,6 +551,31 @@ bool HidLink::Exchange(DeviceHandle handle, sHidReport& report)
 QString HidLink::LastError() const
 {
     return State().lastError;
+}
+
+bool HidLink::LastFailedBusy() const
+{
+    return State().lastFailedBusy;
+}
+
+QStringList HidLink::TakeNotices()
+{
+    return std::exchange(State().notices, {});
+}
+
+HidLink::SharedTurnWait::SharedTurnWait()
+{
+    LinkState& s = State();
+    if (!s.sharedTurnWaitEndMs)
+        s.sharedTurnWaitEndMs = NowMs(s) + s.replyTimeoutMs;
+    else
+        nested = true;
+}
+
+HidLink::SharedTurnWait::~SharedTurnWait()
+{
+    if (!nested)
+        State().sharedTurnWaitEndMs.reset();
 }
 
 void HidLink::SetReplyTimeoutMs(int milliseconds)
@@ -540,6 +642,20 @@ std::optional<std::int32_t> ReadChannel(DeviceHandle h, sHidReport& r, std::uint
 
 namespace {
 
+// Written before the session opens and cleared once it is closed, so that the programs after a
+// process that dies in between know the session is left open, and by whom.
+void RecordSessionOwner(DeviceHandle h, bool open)
+{
+    LinkState& s = State();
+    const auto it = s.devices.find(h);
+    if (it == s.devices.end())
+        return;
+    InstrumentLock& lock = *s.turns.at(it->second.path).lock;
+    SharedReplies replies = lock.Read();
+    replies.sessionPid = open ? ::getpid() : 0;
+    lock.Write(replies);
+}
+
 bool WriteSessionInTurn(DeviceHandle h, sHidReport& r, const ParamWrites& params, bool applyNetwork)
 {
     HidLink& link = HidLink::Instance();
@@ -576,9 +692,11 @@ bool WriteSession(DeviceHandle h, sHidReport& r, const ParamWrites& params, bool
     // One turn for the whole session: another program's request inside it would meet an instrument
     // that takes parameter writes.
     HidLink& link = HidLink::Instance();
-    const bool ownTurn = link.BeginTurn(h);
+    if (!link.BeginTurn(h))
+        return false;
+    RecordSessionOwner(h, true);
     const bool ok = WriteSessionInTurn(h, r, params, applyNetwork);
-    if (ownTurn)
-        link.EndTurn(h);
+    RecordSessionOwner(h, false);
+    link.EndTurn(h);
     return ok;
 }

@@ -52,11 +52,31 @@ public:
     bool Exchange(DeviceHandle handle, sHidReport& report);
     // Keeps every other program's exchanges with the handle's instrument out until EndTurn, so that a
     // write session reaches the instrument whole; the exchanges in between share the turn. False when
-    // another program kept the instrument for ten reply waits.
+    // another program kept the instrument for a whole reply wait. Every exchange and open takes a turn
+    // the same way, and fails as busy when it cannot.
     bool BeginTurn(DeviceHandle handle);
     void EndTurn(DeviceHandle handle);
     // Why the last operation failed, in Russian, to follow "Нет ответа от прибора: ".
     QString LastError() const;
+    // The last failure came from another program holding the instrument: it is not gone.
+    bool LastFailedBusy() const;
+    // Russian lines for the user, each given once: instruments with which this program cannot take
+    // turns (their device node cannot be opened), so other programs may get in the way.
+    QStringList TakeNotices();
+
+    // While one lives, the turns taken wait for busy instruments one reply wait in all, not each: a
+    // scan passes a busy instrument over instead of holding the program for each exchange.
+    class SharedTurnWait
+    {
+    public:
+        SharedTurnWait();
+        ~SharedTurnWait();
+        SharedTurnWait(const SharedTurnWait&) = delete;
+        SharedTurnWait& operator=(const SharedTurnWait&) = delete;
+
+    private:
+        bool nested = false;
+    };
 
     // The bounded wait for a reply, 1000 ms unless changed.
     void SetReplyTimeoutMs(int milliseconds);

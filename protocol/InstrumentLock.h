@@ -1,8 +1,10 @@
 #pragma once
-// Every program that talks to an instrument takes turns with the others through a lock file named
-// after the instrument's device path: hidraw hands each reply to every open handle, so a request of
-// another program between our request and our reply would give us its reply. The file also carries
-// what the programs must agree on about replies still on their way.
+// Every program that talks to an instrument takes turns with the others: hidraw hands each reply to
+// every open handle, so a request of another program between our request and our reply would give us
+// its reply. The turn is an flock on the instrument's device node itself, as serial terminal programs
+// lock their tty: every process that can reach the instrument can open the node, whatever its
+// environment or user, and nobody without access to the instrument can take it. What the programs must
+// agree on about replies still on their way lives in a small state file beside, best effort.
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
@@ -13,9 +15,10 @@ struct SharedReplies
     // steady clock, which every process shares.
     int owed = 0;
     std::int64_t owedUntilMs = 0;
-    std::int64_t ownerPid = 0; // the process whose exchange owes them
     // Replies read off by any handle so far: each one also waits as a copy on every other open handle.
     std::uint64_t consumed = 0;
+    // The process that opened a write session at the instrument and has not closed it yet, 0 for none.
+    std::int64_t sessionPid = 0;
 };
 
 class InstrumentLock
@@ -26,21 +29,27 @@ public:
     InstrumentLock(const InstrumentLock&) = delete;
     InstrumentLock& operator=(const InstrumentLock&) = delete;
 
-    // $XDG_RUNTIME_DIR, or /tmp without it, unless a test chose another folder.
-    static QString FileFor(const QByteArray& devicePath);
-    static void SetDirectoryForTest(const QString& folder); // empty: back to the default
+    // The state file: in /tmp, which every process of the machine shares, unless a test chose another
+    // folder.
+    static QString StateFileFor(const QByteArray& devicePath);
+    static void SetStateDirectoryForTest(const QString& folder); // empty: back to the default
 
-    // Without a lock file (no writable folder) nothing can be coordinated: the lock is then always
-    // had, and what it carries stays in this object.
-    bool TryAcquire();
+    enum class Turn {
+        Had,
+        Busy,          // another process holds the instrument
+        Uncoordinated, // the device node cannot be locked: the turn counts as had, but guards nothing
+    };
+    Turn TryAcquire();
     void Release();
     bool Held() const { return held; }
 
+    // Without a shared state file, what it would carry stays in this object.
     SharedReplies Read() const;
     void Write(const SharedReplies& replies);
 
 private:
-    int fd = -1;
+    int deviceFd = -1;
+    int stateFd = -1;
     bool held = false;
     SharedReplies local;
 };

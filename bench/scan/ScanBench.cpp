@@ -2,7 +2,8 @@
 // the configurator's, with the HID library the loader finds first. Without hardware, put the simulated
 // instruments' drop-in library first on LD_LIBRARY_PATH with a scenario whose instruments answer late:
 //
-//   LD_LIBRARY_PATH=build/simulator ZEF_SIM_SCENARIO=slow.ini ZEF_SIM_STATE=/tmp/zef-scan build/bin/scan-bench 3
+//   LD_LIBRARY_PATH=build/simulator ZEF_SIM_SCENARIO=slow.ini ZEF_SIM_STATE=/tmp/zef-scan
+//   build/bin/scan-bench 3
 //
 // Each line: the rules, the scan's number, the milliseconds it took, the instruments it listed.
 #include "protocol/DeviceDiscovery.h"
@@ -25,17 +26,16 @@ int main(int argc, char** argv)
     {
         const char* name;
         ScanRules rules;
-        bool keepsSilentEntries; // the monitor hands each scan the table of the one before
     };
     sHidReport report;
-    for (const Program& program : {Program{"monitor", MonitorScanRules, true},
-                                   Program{"configurator", ConfiguratorScanRules, false}}) {
+    // Each program hands a scan the table of the one before.
+    for (const Program& program :
+         {Program{"monitor", MonitorScanRules}, Program{"configurator", ConfiguratorScanRules}}) {
         DeviceTable table;
         for (int i = 1; i <= scans; ++i) {
             QElapsedTimer held;
             held.start();
-            ScanResult scan =
-                ScanDevices(program.rules, report, program.keepsSilentEntries ? table : DeviceTable{});
+            ScanResult scan = ScanDevices(program.rules, report, table);
             const qint64 ms = held.elapsed();
             CloseTable(table, scan.table);
             table = std::move(scan.table);

@@ -161,10 +161,10 @@ const wchar_t* Error(hid_device*)
 
 const HidFunctions fake{Init, Exit, Enumerate, FreeEnumeration, OpenPath, Write, ReadTimeout, Close, Error};
 
-Interface MakeInterface(FuzzedDataProvider& in, int index)
+Interface MakeInterface(FuzzedDataProvider& in, const std::string& folder, int index)
 {
     Interface i;
-    i.path = "/dev/hidraw" + std::to_string(index);
+    i.path = folder + "/hidraw" + std::to_string(index);
     switch (in.ConsumeIntegralInRange(0, 3)) {
     case 0:
         i.vendor = ZefVendorId;
@@ -176,7 +176,7 @@ Interface MakeInterface(FuzzedDataProvider& in, int index)
         break;
     case 2:
         // The same path twice: two interfaces of one instrument.
-        i.path = "/dev/hidraw0";
+        i.path = folder + "/hidraw0";
         i.vendor = ZefVendorId;
         i.product = ZefProductIds[0];
         break;
@@ -291,16 +291,17 @@ void CheckLimits(FuzzedDataProvider& in)
                   {levels.rhMin, DecodeHumiLimit(raw[2])},
                   {levels.rhMax, DecodeHumiLimit(raw[3])}};
     const FormatSettings& format = FormatSettings::Current();
-    static const QRegularExpression tenthsText(QStringLiteral("-?[0-9]+(%1[0-9])?")
-                                                   .arg(QRegularExpression::escape(format.DecimalSeparator())));
+    static const QRegularExpression tenthsText(
+        QStringLiteral("-?[0-9]+(%1[0-9])?").arg(QRegularExpression::escape(format.DecimalSeparator())));
     for (const auto& limit : limits) {
         const QString shown = TenthsToText(limit.tenths);
         const QString detail = QStringLiteral("%1 tenths shown as \"%2\", drawn at %3")
                                    .arg(limit.tenths)
                                    .arg(shown)
                                    .arg(double(limit.drawn), 0, 'g', 12);
-        Require(tenthsText.match(shown, 0, QRegularExpression::NormalMatch,
-                                 QRegularExpression::AnchorAtOffsetMatchOption)
+        Require(tenthsText
+                        .match(shown, 0, QRegularExpression::NormalMatch,
+                               QRegularExpression::AnchorAtOffsetMatchOption)
                         .capturedLength() == shown.size(),
                 "a level is shown in whole tenths", detail);
         const std::optional<double> read = format.TryStrToFloat(QStringView(shown));
@@ -323,17 +324,16 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     FuzzedDataProvider in(data, size);
+    // The fuzzed devices and their state files stay apart from real ones, and each input starts with
+    // no reply owed.
+    static QTemporaryDir stateFolder;
+    QDir(stateFolder.path()).removeRecursively();
+    QDir().mkpath(stateFolder.path());
+    InstrumentLock::SetStateDirectoryForTest(stateFolder.path());
     instrument = Instrument{};
     instrument.in = &in;
     for (int n = in.ConsumeIntegralInRange(0, 4), k = 0; k < n; ++k)
-        instrument.interfaces.push_back(MakeInterface(in, k));
-
-    // The fuzzed paths name real devices: their lock files stay apart from the programs', and each input
-    // starts with no reply owed.
-    static QTemporaryDir lockFolder;
-    QDir(lockFolder.path()).removeRecursively();
-    QDir().mkpath(lockFolder.path());
-    InstrumentLock::SetDirectoryForTest(lockFolder.path());
+        instrument.interfaces.push_back(MakeInterface(in, stateFolder.path().toStdString(), k));
     HidLink& link = HidLink::Instance();
     HidLink::SetFunctionsForTest(&fake);
     Require(link.Bind() == HidLink::BindResult::Ok, "the fake library binds");

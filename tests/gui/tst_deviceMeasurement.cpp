@@ -4,10 +4,12 @@
 #include "platform/StringGrid.h"
 #include "platform/TrayIcon.h"
 #include "protocol/Encodings.h"
+#include "protocol/InstrumentLock.h"
 #include "tst_deviceFixture.h"
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -188,10 +190,39 @@ private slots:
         QVERIFY(FormSetting->Timer2->isActive()); // a mute moment is no reason to stop polling
 
         instrument->mute = false;
-        forms->sim->bus.sleep(10000); // the next reading comes a polling interval later
+        forms->sim->bus.sleep(10000);                 // the next reading comes a polling interval later
         instrument->channels[chTemp].script = {-400}; // out of range: the last good 23.5 stays
         ReadCurrentMeasurement();
         QCOMPARE(FormMain->StringGrid->Cells(3, rows), QStringLiteral("23,5"));
+    }
+
+    // Another program stopped while it holds the instrument: the measurement is skipped after one reply
+    // wait and said why, the scan keeps the instrument, and the next one after the other program goes
+    // on is taken.
+    void busyInstrumentSkipsTheMeasurementOnly()
+    {
+        ReadCurrentMeasurement();
+        const int rows = FormMain->StringGrid->RowCount();
+        InstrumentLock other(QByteArray::fromStdString(forms->sim->bus.interfaces[0].path));
+        QCOMPARE(other.TryAcquire(), InstrumentLock::Turn::Had);
+
+        const auto started = forms->sim->bus.virtualNowMs;
+        ReadCurrentMeasurement();
+        QVERIFY(forms->sim->bus.virtualNowMs - started <= HidLink::Instance().ReplyTimeoutMs() + 1);
+        QCOMPARE(FormMain->StringGrid->RowCount(), rows);
+        QVERIFY(FormSetting->ListBox1->item(FormSetting->ListBox1->count() - 1)
+                    ->text()
+                    .endsWith(QStringLiteral("Нет ответа прибора: прибор занят другой программой")));
+        const auto scanStarted = forms->sim->bus.virtualNowMs;
+        forms->Scan();
+        QVERIFY(forms->sim->bus.virtualNowMs - scanStarted <= 1200);
+        QVERIFY(FormSetting->Timer2->isActive());
+        QVERIFY(devices.SelectedHandle() != InvalidHandle);
+
+        other.Release();
+        forms->sim->bus.sleep(10000);
+        ReadCurrentMeasurement();
+        QCOMPARE(FormMain->StringGrid->RowCount(), rows + 1);
     }
 
     void unplugMidRunStopsPollingAtTheNextScan()

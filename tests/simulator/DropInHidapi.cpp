@@ -15,10 +15,20 @@
 #include <fstream>
 #include <sstream>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
 namespace {
+
+// Programs of several users may share one simulated instrument, as they share a real one.
+int OpenShared(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd >= 0)
+        (void)::fchmod(fd, 0666);
+    return fd;
+}
 
 class SharedState
 {
@@ -29,7 +39,7 @@ public:
     {
         if (path.empty())
             return;
-        fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        fd = OpenShared(path);
         if (fd < 0)
             return;
         ::flock(fd, LOCK_EX);
@@ -82,7 +92,7 @@ public:
     SharedReplyLog(const std::string& path, std::int64_t busStartMs) : startMs(busStartMs)
     {
         if (!path.empty())
-            fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+            fd = OpenShared(path);
         if (fd < 0)
             return;
         ::flock(fd, LOCK_SH);
@@ -184,7 +194,11 @@ struct DropIn
     std::int64_t startMs = SteadyMs();
     SharedReplyLog replies;
 
-    DropIn() : state(Env("ZEF_SIM_STATE")), replies(RepliesFile(), startMs)
+    // The instruments' device nodes are files beside the state file, which every process of the
+    // scenario shares and locks as it would lock a real node.
+    DropIn()
+        : bus(SimulatorFolder(Env("ZEF_SIM_STATE"))), state(Env("ZEF_SIM_STATE")),
+          replies(RepliesFile(), startMs)
     {
         const std::string scenario = Env("ZEF_SIM_SCENARIO");
         std::ifstream in(scenario);

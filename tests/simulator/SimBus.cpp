@@ -1,14 +1,50 @@
 #include "simulator/SimBus.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+SimBus::SimBus(std::string folder) : deviceFolder(std::move(folder))
+{
+    if (!deviceFolder.empty())
+        return;
+    std::error_code error;
+    std::string pattern = (std::filesystem::temp_directory_path(error) / "zef-simbus-XXXXXX").string();
+    if (::mkdtemp(pattern.data())) {
+        deviceFolder = pattern;
+        ownsFolder = true;
+    }
+}
+
+SimBus::~SimBus()
+{
+    std::error_code error;
+    if (ownsFolder)
+        std::filesystem::remove_all(deviceFolder, error);
+}
+
+std::string SimBus::NextDeviceNode()
+{
+    const std::string path = deviceFolder + "/hidraw-sim" + std::to_string(interfaces.size());
+    // Every user of the simulated instrument may lock it, as every user with access to a real one may.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+        (void)::fchmod(fd, 0666);
+        ::close(fd);
+    }
+    return path;
+}
 
 SimInstrument& SimBus::AddInstrument(const std::wstring& serial, std::int32_t number,
                                      std::int32_t seriesDigit, std::uint16_t productId)
 {
     instruments.emplace_back(number, seriesDigit);
     SimInterface i;
-    i.path = "/dev/hidraw-sim" + std::to_string(interfaces.size());
+    i.path = NextDeviceNode();
     i.vendorId = 0x0483;
     i.productId = productId;
     i.serial = serial;
@@ -20,7 +56,7 @@ SimInstrument& SimBus::AddInstrument(const std::wstring& serial, std::int32_t nu
 void SimBus::AddOtherDevice(std::uint16_t vendorId, std::uint16_t productId, const std::wstring& serial)
 {
     SimInterface i;
-    i.path = "/dev/hidraw-sim" + std::to_string(interfaces.size());
+    i.path = NextDeviceNode();
     i.vendorId = vendorId;
     i.productId = productId;
     i.serial = serial;

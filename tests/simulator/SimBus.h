@@ -54,7 +54,11 @@ public:
 class SimBus
 {
 public:
-    SimBus() = default;
+    // Each interface's path is a file in `deviceFolder`, as a device node is, so that programs can
+    // lock it. Without a folder the bus makes one of its own in the temporary directory, and removes it
+    // with itself.
+    explicit SimBus(std::string deviceFolder = {});
+    ~SimBus();
     SimBus(const SimBus&) = delete; // its clock refers to the bus itself
     SimBus& operator=(const SimBus&) = delete;
 
@@ -98,12 +102,16 @@ public:
     std::function<void()> afterRequest = [] {};
     // Replies for the handles of other processes too (the drop-in library): a reply goes out through
     // `publishReply`, which may hold it back behind replies of other processes, and reaches the handles
-    // of this process when `collectReplies` brings it in. Empty: replies reach this process's handles at once.
+    // of this process when `collectReplies` brings it in. Empty: replies reach this process's handles at
+    // once.
     std::function<void(int interfaceIndex, SimHandle::Pending& reply)> publishReply;
     std::function<void()> collectReplies;
     void Deliver(int interfaceIndex, const SimHandle::Pending& reply);
 
 private:
     SimHandle* Live(int handle);
+    std::string NextDeviceNode();
     bool runningClients = false;
+    std::string deviceFolder;
+    bool ownsFolder = false;
 };

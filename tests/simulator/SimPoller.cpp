@@ -30,7 +30,7 @@ void SimPoller::Run(std::int64_t nowMs)
 {
     std::uint8_t reply[64];
     if (writtenAtMs < 0) {
-        if (!lock.TryAcquire()) {
+        if (lock.TryAcquire() == InstrumentLock::Turn::Busy) {
             nextPollMs = nowMs; // another program's turn: again as soon as it may have ended
             return;
         }

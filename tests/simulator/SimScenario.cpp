@@ -234,16 +234,23 @@ void LoadBusState(std::istream& in, SimBus& bus)
     }
 }
 
-void PlaceLogMirrors(SimBus& bus, const std::string& stateFile)
+std::string SimulatorFolder(const std::string& stateFile)
 {
     namespace fs = std::filesystem;
     std::error_code error;
     const fs::path folder = stateFile.empty() ? fs::temp_directory_path(error) / "zef-simulated"
-                                              : fs::path(stateFile).parent_path();
+                                              : fs::absolute(fs::path(stateFile), error).parent_path();
+    fs::create_directories(folder, error);
+    return folder.string();
+}
+
+void PlaceLogMirrors(SimBus& bus, const std::string& stateFile)
+{
+    namespace fs = std::filesystem;
+    const fs::path folder = SimulatorFolder(stateFile);
     for (SimInstrument& instrument : bus.instruments) {
         if (instrument.logMirrorPath.empty())
             continue;
-        fs::create_directories(folder, error);
         instrument.logMirrorPath = (folder / fs::path(instrument.logMirrorPath).filename()).string();
         instrument.MirrorLog();
     }

@@ -14,6 +14,8 @@ bool LoadScenario(std::istream& in, SimBus& bus, std::string& error);
 // beside the state file, or into a folder of their own in the temporary directory without one, and are
 // written there. Never into the folder a program happens to run in.
 void PlaceLogMirrors(SimBus& bus, const std::string& stateFile);
+// The folder of the state file, or that folder of its own: the mirrors and the device nodes go there.
+std::string SimulatorFolder(const std::string& stateFile);
 
 void SaveBusState(std::ostream& out, const SimBus& bus);
 void LoadBusState(std::istream& in, SimBus& bus);

@@ -20,7 +20,7 @@ SimulatedHid::SimulatedHid()
     HidLink::SetTickSourceForTest([this] { return bus.nowMs(); });
     // While another client has its turn, the link's pauses let the bus's time pass for it.
     HidLink::SetSleeperForTest([this](int ms) { bus.sleep(ms); });
-    InstrumentLock::SetDirectoryForTest(lockFolder.path());
+    InstrumentLock::SetStateDirectoryForTest(lockFolder.path());
     HidLink::Instance().Bind();
 }
 
@@ -30,7 +30,7 @@ SimulatedHid::~SimulatedHid()
     HidLink::SetFunctionsForTest(nullptr);
     HidLink::SetTickSourceForTest({});
     HidLink::SetSleeperForTest({});
-    InstrumentLock::SetDirectoryForTest({});
+    InstrumentLock::SetStateDirectoryForTest({});
     current = nullptr;
 }
 

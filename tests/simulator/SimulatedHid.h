@@ -18,11 +18,15 @@ public:
     // The table this simulator installs, for tests that want to break one entry of it.
     static HidFunctions Functions();
 
+    // Where the instruments' shared reply state lives; a test may point the lock elsewhere for a while
+    // (another program's environment) and back here.
+    QString StateFolder() const { return lockFolder.path(); }
+
     SimBus bus;
     int initCalls = 0;
     int exitCalls = 0;
 
 private:
-    // The instruments' lock files, apart from every other test's and program's.
+    // The instruments' shared state files, apart from every other test's and program's.
     QTemporaryDir lockFolder;
 };

@@ -1,4 +1,5 @@
 // The HID link against the simulated bus: what reaches the wire, and every way an exchange can fail.
+#include "LinkDetails.h"
 #include "protocol/HidFunctions.h"
 #include "protocol/HidLink.h"
 #include "simulator/SimPoller.h"
@@ -18,23 +19,6 @@ SimRequest Request(std::initializer_list<std::uint8_t> bytes)
     SimRequest r{};
     std::copy(bytes.begin(), bytes.end(), r.begin());
     return r;
-}
-
-// What the link wrote to the standard error output while `run` ran.
-QStringList LinkDetailsOf(const std::function<void()>& run)
-{
-    static QStringList* captured = nullptr;
-    QStringList lines;
-    captured = &lines;
-    const QtMessageHandler previous =
-        qInstallMessageHandler([](QtMsgType, const QMessageLogContext& context, const QString& text) {
-            if (QLatin1String(context.category) == QLatin1String("zef.hid"))
-                captured->append(text);
-        });
-    run();
-    qInstallMessageHandler(previous);
-    captured = nullptr;
-    return lines;
 }
 
 class ProtocolLinkTest : public ::testing::Test
@@ -80,11 +64,11 @@ TEST(ProtocolExchangeTest, FailuresLeaveRequestAndSayWhy)
     };
     const Case cases[] = {
         {"mute instrument", [](SimBus&, SimInstrument& i) { i.mute = true; }, "ответ не получен за 20 мс",
-         "no reply within 20 ms from /dev/hidraw-sim0"},
+         "no reply within 20 ms from {path}"},
         {"short reply", [](SimBus&, SimInstrument& i) { i.shortReplyBytes = 4; },
          "ответ неполный: 4 из 9 байт", "reply of 4 bytes, expected 9: 05 d2 04 00"},
         {"reply slower than the wait", [](SimBus&, SimInstrument& i) { i.latencyMs = 50; },
-         "ответ не получен за 20 мс", "no reply within 20 ms from /dev/hidraw-sim0"},
+         "ответ не получен за 20 мс", "no reply within 20 ms from {path}"},
         {"unplugged before the exchange", [](SimBus& bus, SimInstrument&) { bus.Unplug(0); },
          "связь с прибором прервана", "read failed: device unplugged"},
     };
@@ -102,7 +86,8 @@ TEST(ProtocolExchangeTest, FailuresLeaveRequestAndSayWhy)
         const QStringList details = LinkDetailsOf([&] { EXPECT_FALSE(link.Exchange(h, report)) << c.name; });
         EXPECT_EQ(report.bytes, request) << c.name << ": a failed exchange must not leave a reply";
         EXPECT_EQ(link.LastError().toStdString(), c.error) << c.name;
-        EXPECT_EQ(details, QStringList{c.detail}) << c.name;
+        const QString path = QString::fromStdString(sim.bus.interfaces[0].path);
+        EXPECT_EQ(details, QStringList{QString(c.detail).replace(QLatin1String("{path}"), path)}) << c.name;
     }
     link.SetReplyTimeoutMs(1000);
 }
@@ -386,14 +371,15 @@ TEST_P(ProtocolMissedReplyTest, InstrumentComesBack)
     EXPECT_EQ(sim.bus.virtualNowMs - started, SimDefaultLatencyMs);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Misses, ProtocolMissedReplyTest,
-    ::testing::Values(MissedReplyCase{"SilentFor1500ms", 1500, false, 0},
-                      MissedReplyCase{"OneDroppedReply", 0, true, 0},
-                      MissedReplyCase{"OneReplyLateBy1500ms", 0, false, 1500},
-                      MissedReplyCase{"OneReplyLateBy2900ms", 0, false, 2900},
-                      MissedReplyCase{"OneReplyLateBy5000ms", 0, false, 5000}),
-    [](const ::testing::TestParamInfo<MissedReplyCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Misses, ProtocolMissedReplyTest,
+                         ::testing::Values(MissedReplyCase{"SilentFor1500ms", 1500, false, 0},
+                                           MissedReplyCase{"OneDroppedReply", 0, true, 0},
+                                           MissedReplyCase{"OneReplyLateBy1500ms", 0, false, 1500},
+                                           MissedReplyCase{"OneReplyLateBy2900ms", 0, false, 2900},
+                                           MissedReplyCase{"OneReplyLateBy5000ms", 0, false, 5000}),
+                         [](const ::testing::TestParamInfo<MissedReplyCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // Another program polls the instrument every few milliseconds while this one does what each of its
 // windows does. Both take turns with the instrument, so each one's replies stay its own, and no write
@@ -490,7 +476,8 @@ TEST(ProtocolSecondProgramTest, EachProgramGetsItsOwnReplies)
         if (request[1] == cmdApplyNetwork) {
             EXPECT_NE(previous, poller) << "the other program's request before the session's command 10";
         }
-        previous = handle;    }
+        previous = handle;
+    }
 }
 
 TEST_F(ProtocolLinkTest, WriteSessionOrderAndGuards)

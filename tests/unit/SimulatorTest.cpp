@@ -248,6 +248,7 @@ TEST(SimulatorDropInTest, RepliesReachEveryProcess)
     QTemporaryDir dir;
     setenv("ZEF_SIM_SCENARIO", ZEF_SIM_DEFAULT_SCENARIO, 1);
     setenv("ZEF_SIM_STATE", dir.filePath("state").toLocal8Bit().constData(), 1);
+    const std::string node = dir.filePath("hidraw-sim2").toStdString(); // beside the state file
     int opened[2];
     ASSERT_EQ(pipe(opened), 0);
     const pid_t child = fork();
@@ -269,7 +270,7 @@ TEST(SimulatorDropInTest, RepliesReachEveryProcess)
             _exit(2);
         Api api;
         api.init();
-        hid_device* device = api.open("/dev/hidraw-sim2");
+        hid_device* device = api.open(node.c_str());
         const SimRequest request = Req({0, cmdReadParam, 0});
         unsigned char reply[9];
         const bool ok = device && api.write(device, request.data(), 10) == 10 &&
@@ -279,7 +280,7 @@ TEST(SimulatorDropInTest, RepliesReachEveryProcess)
     Api api;
     ASSERT_NE(api.library, nullptr) << dlerror();
     api.init();
-    hid_device* device = api.open("/dev/hidraw-sim2");
+    hid_device* device = api.open(node.c_str());
     ASSERT_NE(device, nullptr);
     ASSERT_EQ(::write(opened[1], "g", 1), 1);
     int status = -1;

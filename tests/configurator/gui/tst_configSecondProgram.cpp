@@ -9,8 +9,10 @@
 #include "configurator/Unit6.h"
 #include "configurator/Unit7.h"
 #include "configurator/Unit9.h"
+#include "protocol/InstrumentLock.h"
 #include "simulator/SimPoller.h"
 #include <QAbstractButton>
+#include <QComboBox>
 
 using namespace ConfiguratorTest;
 
@@ -71,15 +73,16 @@ private slots:
                                                {"ButtonRead", {}}},
                                               {{"EditNetAddress", "23"}},
                                               {{parRS485Addr, 23}}};
-        const std::vector<Step> network = {{"ButtonWiFiReadAll", {}}, {"EditDeviceName", "Соседний"},
-                                           {"EditNetName", "Сеть"},   {"EditPassw", "passphrase"},
+        const std::vector<Step> network = {{"ButtonWiFiReadAll", {}},  {"EditDeviceName", "Соседний"},
+                                           {"EditNetName", "Сеть"},    {"EditPassw", "passphrase"},
                                            {"ButtonWiFiWriteAll", {}}, {"EditDeviceName", "x"},
                                            {"ButtonWiFiReadAll", {}}};
-        QTest::addRow("Wi-Fi") << WindowCase{&TmainForm1::SpeedButton2WiFi,
-                                             series26,
-                                             network,
-                                             {{"EditDeviceName", "Соседний"}, {"EditIPAddr", "192.168.1.101"}},
-                                             {}};
+        QTest::addRow("Wi-Fi") << WindowCase{
+            &TmainForm1::SpeedButton2WiFi,
+            series26,
+            network,
+            {{"EditDeviceName", "Соседний"}, {"EditIPAddr", "192.168.1.101"}},
+            {}};
         QTest::addRow("LAN") << WindowCase{&TmainForm1::SpeedButtonLAN,
                                            ConfiguratorForms::Instrument(Series28, 1234),
                                            {{"ButtonWiFiReadAll", {}},
@@ -89,11 +92,12 @@ private slots:
                                             {"ButtonWiFiReadAll", {}}},
                                            {{"EditDeviceName", "Соседний"}, {"EditServer", "192.168.1.2"}},
                                            {}};
-        QTest::addRow("clock") << WindowCase{&TmainForm1::SpeedButton4Time,
-                                             series26,
-                                             {{"ButtonReadDClock", {}}, {"ButtonTimeWrite", {}}, {"ButtonReadDClock", {}}},
-                                             {},
-                                             {}};
+        QTest::addRow("clock") << WindowCase{
+            &TmainForm1::SpeedButton4Time,
+            series26,
+            {{"ButtonReadDClock", {}}, {"ButtonTimeWrite", {}}, {"ButtonReadDClock", {}}},
+            {},
+            {}};
     }
 
     void eachWindowBesideAPoller()
@@ -130,6 +134,39 @@ private slots:
         QCOMPARE(other.timeouts, 0);
         for (const std::int32_t value : other.values)
             QCOMPARE(value, 1234);
+        window->close();
+    }
+
+    // The other program is stopped while it holds the instrument: the window's read ends after one reply
+    // wait with the reason, the scans keep the instrument for the window, and once the other program
+    // goes on the next read works.
+    void busyInstrumentEndsTheOperationNotTheWindow()
+    {
+        ConfiguratorForms forms;
+        forms.Start(ConfiguratorForms::Instrument(Series26, 1234));
+        mainForm1->SpeedButton5Levels->click();
+        QWidget* window = ControlFinder::OpenWindow();
+        QVERIFY(window);
+        InstrumentLock other(QByteArray::fromStdString(forms.sim->bus.interfaces[0].path));
+        QCOMPARE(other.TryAcquire(), InstrumentLock::Turn::Had);
+
+        auto* read = qobject_cast<QAbstractButton*>(ControlFinder::Find(window, "ButtonLimitsRead"));
+        const auto started = forms.sim->bus.virtualNowMs;
+        read->click();
+        QVERIFY(forms.sim->bus.virtualNowMs - started <= HidLink::Instance().ReplyTimeoutMs() + 1);
+        auto* messages = window->findChild<QListWidget*>("ListBox1");
+        QCOMPARE(ConfiguratorForms::Lines(messages).last(),
+                 QStringLiteral("Ошибка! Нет ответа от прибора (прибор занят другой программой)"));
+        const auto scanStarted = forms.sim->bus.virtualNowMs;
+        forms.Scan();
+        QVERIFY(forms.sim->bus.virtualNowMs - scanStarted <= 1200);
+        QCOMPARE(mainForm1->ComboBoxDevices->count(), 1);
+        QVERIFY(mainForm1->SpeedButton5Levels->isEnabled());
+
+        other.Release();
+        read->click();
+        QVERIFY2(ConfiguratorForms::Lines(messages).last().contains(QStringLiteral("успешно")),
+                 qPrintable(ConfiguratorForms::Lines(messages).last()));
         window->close();
     }
 };
