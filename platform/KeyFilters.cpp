@@ -29,6 +29,24 @@ std::optional<Decision> DigitOrSeparator(const QString& text, QChar typed, QChar
     return std::nullopt;
 }
 
+// A key typed over a selection inside an address goes where the selection stood, so the part it lands
+// in judges it, not the last one, and no automatic dot sends it to the end. Each part keeps three
+// digits at most and the address four parts.
+Decision IpKeyOverASelectionInside(const QString& text, int caret, QChar typed)
+{
+    const bool digit = IsDigit(typed);
+    if (!digit && typed != QLatin1Char('.'))
+        return typed == backspace ? Decision::Passed() : Decision::Dropped();
+    const qsizetype partStart = caret == 0 ? 0 : text.lastIndexOf(QLatin1Char('.'), caret - 1) + 1;
+    const qsizetype nextDot = text.indexOf(QLatin1Char('.'), caret);
+    const qsizetype partEnd = nextDot < 0 ? text.size() : nextDot;
+    if (digit)
+        return partEnd - partStart < 3 ? Decision::Passed() : Decision::Dropped();
+    // A dot cuts the part in two and adds a part.
+    const bool shortPieces = caret - partStart <= 3 && partEnd - caret <= 3;
+    return shortPieces && text.count(QLatin1Char('.')) < 3 ? Decision::Passed() : Decision::Dropped();
+}
+
 Field FieldOf(const QLineEdit& edit)
 {
     if (!edit.hasSelectedText())
@@ -157,6 +175,8 @@ Decision Decide(Filter filter, const Field& field, QChar typed, QChar separator)
     case Filter::SignedDecimal:
         return SignedDecimalKeyFilter(text, typed, separator);
     case Filter::Ip:
+        if (field.selectionLength > 0 && field.selectionStart < text.size())
+            return IpKeyOverASelectionInside(text, field.selectionStart, typed);
         return IpKeyFilter(text, field.selectionStart, typed);
     }
     return Decision::Dropped();

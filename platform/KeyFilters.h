@@ -4,6 +4,8 @@
 // dropped. They judge typed characters only: text set by the program or pasted is not filtered.
 // A typed character replaces the field's selection, so an installed filter judges it against the
 // text without the selected part: "-" typed over a whole "-29,5" starts a new negative number.
+// In an address a key over a selection inside the text takes the selection's place and is judged by
+// the part it lands in: "5" over the "20" of "10.20.300" gives "10.5.300".
 #include <QChar>
 #include <QString>
 

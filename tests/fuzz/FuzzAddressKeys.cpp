@@ -1,7 +1,7 @@
 // Keys typed into an IPv4 address field, through its key filter, as the field applies them: the field
-// only ever holds digits and dots; typed at the end, or over a selection that reaches the end, it never
-// holds more than four parts of three digits; and every address, typed as the windows show it into an
-// empty field or over the whole of what the keys left, arrives whole and packs to itself.
+// only ever holds digits and dots; typed at the end, or over any selection of a field that held no more
+// than four parts of three digits, it never holds more; and every address, typed as the windows show it
+// into an empty field or over the whole of what the keys left, arrives whole and packs to itself.
 //
 // Input: an address to type, then keys, each with where the caret stands and what is selected.
 #include "FuzzSupport.h"
@@ -45,13 +45,15 @@ bool DigitsAndDots(const QString& text)
     return true;
 }
 
-void CheckParts(const QString& text)
+bool FourShortParts(const QString& text)
 {
     const QStringList parts = text.split(QLatin1Char('.'));
-    Require(parts.size() <= 4 && text.size() <= 15, "typed at the end, an address has four parts at most",
-            text);
+    if (parts.size() > 4 || text.size() > 15)
+        return false;
     for (const QString& part : parts)
-        Require(part.size() <= 3, "typed at the end, a part has three digits at most", text);
+        if (part.size() > 3)
+            return false;
+    return true;
 }
 
 // The address typed as shown into a field whose whole text is selected.
@@ -91,10 +93,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             field.selectionLength =
                 selection ? in.ConsumeIntegralInRange(0, length - field.selectionStart) : 0;
         }
+        // Backspace over a selection across a dot joins two parts, as it would in any field.
+        const bool keepsShortParts = atTheEnd || (field.selectionLength > 0 && key != KeyFilters::backspace &&
+                                                  FourShortParts(field.text));
+        const QString before = QStringLiteral("%1 [%2, %3] / %4 -> ")
+                                   .arg(field.text)
+                                   .arg(field.selectionStart)
+                                   .arg(field.selectionLength)
+                                   .arg(key);
         Type(field, key);
         Require(DigitsAndDots(field.text), "an address field holds digits and dots only", field.text);
-        if (atTheEnd)
-            CheckParts(field.text);
+        if (keepsShortParts)
+            Require(
+                FourShortParts(field.text),
+                "typed at the end or over a selection, an address keeps four parts of three digits at most",
+                before + field.text);
     }
     TypeShownAddress(address, field.text);
     return 0;

@@ -295,6 +295,25 @@ private slots:
             << "192.168.1.7";
         QTest::addRow("ip: automatic dot after what the selection leaves") << ip << "192.16" << 3 << 3 << "5"
                                                                            << "192.5";
+        QTest::addRow("ip: digit over a middle part goes where it stood")
+            << ip << "10.20.300" << 3 << 2 << "5"
+            << "10.5.300";
+        QTest::addRow("ip: digit over the first part goes where it stood")
+            << ip << "10.20.300" << 0 << 2 << "7"
+            << "7.20.300";
+        QTest::addRow("ip: a fourth digit in its part is refused") << ip << "10.200.3" << 1 << 3 << "5"
+                                                                   << "10.200.3";
+        QTest::addRow("ip: digit over a selection across a dot") << ip << "10.20.300" << 3 << 4 << "5"
+                                                                 << "10.500";
+        QTest::addRow("ip: dot over a selection across a dot") << ip << "10.20.300" << 1 << 3 << "."
+                                                               << "1.0.300";
+        QTest::addRow("ip: a fifth part is refused") << ip << "1.2.3.4" << 2 << 1 << "."
+                                                     << "1.2.3.4";
+        QTest::addRow("ip: backspace over a selection inside") << ip << "10.20.300" << 3 << 2 << "\b"
+                                                               << "10..300";
+        QTest::addRow("ip: over a selection to the end, the automatic dot")
+            << ip << "10.200.3" << 6 << 2 << "5"
+            << "10.200.5";
     }
 
     void keyFiltersReplaceASelection()

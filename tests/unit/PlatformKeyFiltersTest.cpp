@@ -201,7 +201,29 @@ INSTANTIATE_TEST_SUITE_P(
         SelectionCase{"ip_digit_over_a_middle_part", Filter::Ip, "192.168.1.100", 4, 3, u'2', pass},
         SelectionCase{"ip_digit_over_a_third_digit", Filter::Ip, "192", 2, 1, u'5', pass},
         SelectionCase{"ip_automatic_dot_after_what_is_left", Filter::Ip, "192.16", 3, 3, u'5', automaticDot},
-        SelectionCase{"ip_caret_only_in_a_full_address", Filter::Ip, "255.255.255.255", 0, 0, u'1', drop}),
+        SelectionCase{"ip_caret_only_in_a_full_address", Filter::Ip, "255.255.255.255", 0, 0, u'1', drop},
+        // Over a selection inside the text the key goes where the selection stood: the part it lands in
+        // judges it, and the automatic dot is for typing at the end only.
+        SelectionCase{"ip_digit_over_a_middle_part_of_three", Filter::Ip, "10.20.300", 3, 2, u'5', pass},
+        SelectionCase{"ip_digit_over_the_first_part_of_three", Filter::Ip, "10.20.300", 0, 2, u'7', pass},
+        SelectionCase{"ip_digit_over_one_digit_of_a_full_part", Filter::Ip, "255.255.255.255", 1, 1, u'1',
+                      pass},
+        SelectionCase{"ip_fourth_digit_in_the_part_it_lands_in", Filter::Ip, "10.200.3", 1, 3, u'5', drop},
+        SelectionCase{"ip_digit_over_a_dot_joining_into_a_long_part", Filter::Ip, "10.20.300", 5, 1, u'5',
+                      drop},
+        SelectionCase{"ip_digit_over_a_selection_across_a_dot", Filter::Ip, "10.20.300", 3, 4, u'5', pass},
+        SelectionCase{"ip_dot_over_a_selection_across_a_dot", Filter::Ip, "10.20.300", 1, 3, u'.', pass},
+        SelectionCase{"ip_dot_over_a_dot_between_parts", Filter::Ip, "10.20.300", 2, 1, u'.', pass},
+        SelectionCase{"ip_dot_that_would_make_a_fifth_part", Filter::Ip, "1.2.3.4", 2, 1, u'.', drop},
+        SelectionCase{"ip_dot_leaving_a_long_part", Filter::Ip, "12345.6", 0, 1, u'.', drop},
+        SelectionCase{"ip_letter_over_a_selection_inside", Filter::Ip, "10.20.300", 3, 2, u'a', drop},
+        SelectionCase{"ip_backspace_over_a_selection_inside", Filter::Ip, "10.20.300", 3, 2,
+                      KeyFilters::backspace, pass},
+        SelectionCase{"ip_digit_over_a_selection_to_the_end", Filter::Ip, "10.20.300", 6, 3, u'5', pass},
+        SelectionCase{"ip_automatic_dot_over_a_selection_to_the_end", Filter::Ip, "10.200.3", 6, 2, u'5',
+                      automaticDot},
+        SelectionCase{"ip_caret_only_inside_keeps_the_automatic_dot", Filter::Ip, "10.20.300", 3, 0, u'5',
+                      automaticDot}),
     [](const testing::TestParamInfo<SelectionCase>& info) { return std::string(info.param.name); });
 
 struct LengthCase

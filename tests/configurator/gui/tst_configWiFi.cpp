@@ -21,6 +21,16 @@ void SetName(SimInstrument& instrument, int base, const QString& text)
         instrument.SetParam(std::uint16_t(base + k), values[std::size_t(k)]);
 }
 
+// Selects as a user does from the keyboard: from the start of the field, length characters after the first.
+void SelectWithKeys(QLineEdit* edit, int first, int length)
+{
+    QTest::keyClick(edit, Qt::Key_Home);
+    for (int k = 0; k < first; ++k)
+        QTest::keyClick(edit, Qt::Key_Right);
+    for (int k = 0; k < length; ++k)
+        QTest::keyClick(edit, Qt::Key_Right, Qt::ShiftModifier);
+}
+
 class WiFiWindow : public WindowOn<TForm4WiFi>
 {
 public:
@@ -215,6 +225,40 @@ private slots:
         form.ButtonWiFiWriteAll->click();
         for (const int parameter : {87, 91, 95, 100})
             QVERIFY(window.Requests().contains(QStringLiteral("6 %1 %2").arg(parameter).arg(0x0A000001)));
+    }
+
+    // Halfway through an address the user mends a part already typed: the digit typed over it stands in
+    // its place, the address is then typed on at the end, and that one is written.
+    void partOfAnAddressTypedOver_data()
+    {
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<uint>("packed");
+        QTest::addRow("middle part") << 3 << 2 << "5"
+                                     << "10.5.250.1" << 0x0A05FA01u;
+        QTest::addRow("first part") << 0 << 2 << "7"
+                                    << "7.20.250.1" << 0x0714FA01u;
+    }
+
+    void partOfAnAddressTypedOver()
+    {
+        QFETCH(int, first);
+        QFETCH(int, length);
+        QFETCH(QString, typed);
+        QFETCH(QString, expected);
+        QFETCH(uint, packed);
+        WiFiWindow window;
+        TForm4WiFi& form = window.Window();
+        form.EditIPAddr->setText("10.20.250");
+        SelectWithKeys(form.EditIPAddr, first, length);
+        QTest::keyClicks(form.EditIPAddr, typed);
+        QTest::keyClick(form.EditIPAddr, Qt::Key_End);
+        QTest::keyClicks(form.EditIPAddr, ".1");
+        QCOMPARE(form.EditIPAddr->text(), expected);
+        form.ButtonWiFiWriteAll->click();
+        QVERIFY(window.Requests().contains(QStringLiteral("6 87 ") + Packed(packed)));
     }
 };
 
