@@ -2,6 +2,7 @@
 #include "LinkDetails.h"
 #include "protocol/HidFunctions.h"
 #include "protocol/HidLink.h"
+#include "protocol/InstrumentLock.h"
 #include "simulator/SimPoller.h"
 #include "simulator/SimulatedHid.h"
 
@@ -577,6 +578,7 @@ TEST(ProtocolDropInTest, LoadsAndSharesStateThroughFile)
     const std::string state = dir.filePath("state").toStdString();
     setenv("ZEF_SIM_SCENARIO", ZEF_SIM_DEFAULT_SCENARIO, 1);
     setenv("ZEF_SIM_STATE", state.c_str(), 1);
+    InstrumentLock::SetStateDirectoryForTest(dir.path()); // the shared reply state stays in the test's folder
     HidLink& link = HidLink::Instance();
     HidLink::SetLibraryNameForTest(ZEF_SIM_DROPIN_LIBRARY);
     ASSERT_EQ(link.Bind(), HidLink::BindResult::Ok) << link.LastError().toStdString();
@@ -590,6 +592,7 @@ TEST(ProtocolDropInTest, LoadsAndSharesStateThroughFile)
     EXPECT_TRUE(WriteSession(h, report, {{parLogInterval, 8}}));
     link.Release();
     HidLink::SetLibraryNameForTest({});
+    InstrumentLock::SetStateDirectoryForTest({});
     unsetenv("ZEF_SIM_SCENARIO");
     unsetenv("ZEF_SIM_STATE");
 

@@ -248,7 +248,6 @@ TEST(SimulatorDropInTest, RepliesReachEveryProcess)
     QTemporaryDir dir;
     setenv("ZEF_SIM_SCENARIO", ZEF_SIM_DEFAULT_SCENARIO, 1);
     setenv("ZEF_SIM_STATE", dir.filePath("state").toLocal8Bit().constData(), 1);
-    const std::string node = dir.filePath("hidraw-sim2").toStdString(); // beside the state file
     int opened[2];
     ASSERT_EQ(pipe(opened), 0);
     const pid_t child = fork();
@@ -263,14 +262,29 @@ TEST(SimulatorDropInTest, RepliesReachEveryProcess)
         decltype(&::hid_read_timeout) read =
             reinterpret_cast<decltype(read)>(dlsym(library, "hid_read_timeout"));
         decltype(&::hid_close) close = reinterpret_cast<decltype(close)>(dlsym(library, "hid_close"));
+        decltype(&::hid_enumerate) enumerate =
+            reinterpret_cast<decltype(enumerate)>(dlsym(library, "hid_enumerate"));
+        decltype(&::hid_free_enumeration) freeEnumeration =
+            reinterpret_cast<decltype(freeEnumeration)>(dlsym(library, "hid_free_enumeration"));
+
+        // The scenario's instrument of number 5678, at its device node beside the state file.
+        hid_device* OpenThird()
+        {
+            hid_device_info* list = enumerate(0, 0);
+            const hid_device_info* third = list && list->next ? list->next->next : nullptr;
+            hid_device* device = third ? open(third->path) : nullptr;
+            freeEnumeration(list);
+            return device;
+        }
     };
     if (child == 0) {
+        ::close(opened[1]); // a parent that gives up ends the wait below
         char go;
         if (::read(opened[0], &go, 1) != 1)
             _exit(2);
         Api api;
         api.init();
-        hid_device* device = api.open(node.c_str());
+        hid_device* device = api.OpenThird();
         const SimRequest request = Req({0, cmdReadParam, 0});
         unsigned char reply[9];
         const bool ok = device && api.write(device, request.data(), 10) == 10 &&
@@ -280,7 +294,10 @@ TEST(SimulatorDropInTest, RepliesReachEveryProcess)
     Api api;
     ASSERT_NE(api.library, nullptr) << dlerror();
     api.init();
-    hid_device* device = api.open(node.c_str());
+    ::close(opened[0]);
+    hid_device* device = api.OpenThird();
+    if (!device)
+        ::close(opened[1]);
     ASSERT_NE(device, nullptr);
     ASSERT_EQ(::write(opened[1], "g", 1), 1);
     int status = -1;
@@ -291,7 +308,6 @@ TEST(SimulatorDropInTest, RepliesReachEveryProcess)
     EXPECT_EQ(copy[1] | copy[2] << 8, 5678);
     EXPECT_EQ(api.read(device, copy, 9, 0), 0);
     api.close(device);
-    ::close(opened[0]);
     ::close(opened[1]);
     dlclose(api.library); // the next test to load it starts afresh
     unsetenv("ZEF_SIM_SCENARIO");
