@@ -102,8 +102,10 @@ private slots:
     {
         QTest::addColumn<bool>("mmHg");
         QTest::addColumn<bool>("writtenOver");
-        QTest::addRow("kPa") << false << false;
-        QTest::addRow("mm Hg, texts written over rows at chunk edges") << true << true;
+        QTest::addColumn<bool>("afterUnwrittenChunk");
+        QTest::addRow("kPa") << false << false << false;
+        QTest::addRow("mm Hg, texts written over rows at chunk edges") << true << true << false;
+        QTest::addRow("a chunk's first row written, the chunk before never") << false << false << true;
     }
 
     // The rows of a load are written from its values: the bytes must equal those of a plain table
@@ -112,9 +114,14 @@ private slots:
     {
         QFETCH(bool, mmHg);
         QFETCH(bool, writtenOver);
+        QFETCH(bool, afterUnwrittenChunk);
         GuiTest::MonitorForms forms;
         const int rows = 9000;
         StringGrid& shown = GuiTest::LoadLongLogWithGaps(forms, rows, mmHg);
+        // Nothing else is written in the temperature column's rows 4096 to 8191: the read skips them
+        // whole.
+        if (afterUnwrittenChunk)
+            shown.SetCellUtf8(3, 8192, "x8192");
         if (writtenOver) {
             for (const int row : {1, 4095, 4096, 4097, 8192, rows})
                 for (const int col : {0, 2, 5})

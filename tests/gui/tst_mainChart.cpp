@@ -3,6 +3,7 @@
 #include "GuiTestSupport.h"
 #include "platform/IniFile.h"
 #include "monitor/core/MainRules.h"
+#include "monitor/core/RowLabel.h"
 #include "monitor/device/setting.h"
 #include "platform/Chart.h"
 #include "platform/StringGrid.h"
@@ -11,6 +12,8 @@
 #include <QElapsedTimer>
 #include <QPainter>
 #include <QtTest>
+#include <map>
+#include <memory>
 
 using GuiTest::MonitorForms;
 
@@ -83,6 +86,7 @@ private slots:
     void title();
     void emptiedTableGivesOnePointAtZero();
     void liveRowFilledAfterARebuildLeavesItsPointsLabel();
+    void labelsStillHeldKeepTheirRowsAcrossLaterTakes();
     void hoverLeavesTheChartAsAFullRedrawWould_data();
     void hoverLeavesTheChartAsAFullRedrawWould();
     void damagedSettingsStillPaint_data();
@@ -348,6 +352,41 @@ void TestMainChart::liveRowFilledAfterARebuildLeavesItsPointsLabel()
     FormMain->StringGridFiltr->SetCells(2, 1, QStringLiteral("12:30:00"));
     QCOMPARE(FormMain->SeriesT->Label(0), QStringLiteral("\r"));
     QCOMPARE(FormMain->SeriesTLMax->Label(0), QStringLiteral("\r"));
+}
+
+// The points being replaced still read their labels while new ones are taken, and any holder of labels
+// may keep them longer: each keeps reading the rows it was taken from, whatever the table shows later.
+void TestMainChart::labelsStillHeldKeepTheirRowsAcrossLaterTakes()
+{
+    StringGrid table(nullptr, 3, 1);
+    TableRowLabels rowLabels;
+    const auto day = [](int take) { return QStringLiteral("%1.03.24").arg(10 + take); };
+    const auto time = [](int row) { return QStringLiteral("12:%1:00").arg(10 + row); };
+    // Take k labels k + 2 points, so a later take of more rows reaches past an older one's.
+    std::map<int, std::shared_ptr<const PointLabels>> held;
+    const auto take = [&](int k) {
+        table.SetRowCount(k + 3);
+        for (int row = 1; row <= k + 2; ++row) {
+            table.SetCells(1, row, day(k));
+            table.SetCells(2, row, time(row));
+        }
+        held[k] = rowLabels.Take(table, 2, 1, k + 2);
+    };
+    take(2);
+    take(1);
+    take(0);
+    held.erase(1); // its grid may serve the next take; the others' may not
+    take(3);
+    for (const auto& [k, labels] : held)
+        for (int point = 0; point < k + 2; ++point) {
+            const QString expected = time(point + 1) + u'\r' + day(k);
+            QVERIFY2((*labels)(point) == expected,
+                     qPrintable(QString("take %1, point %2: \"%3\" instead of \"%4\"")
+                                    .arg(k)
+                                    .arg(point)
+                                    .arg((*labels)(point), expected)
+                                    .replace(u'\r', u' ')));
+        }
 }
 
 void TestMainChart::hoverLeavesTheChartAsAFullRedrawWould_data()

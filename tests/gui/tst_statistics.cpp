@@ -234,10 +234,12 @@ void TestStatistics::loadedRowsCountAsTheirTexts_data()
 {
     QTest::addColumn<bool>("mmHg");
     QTest::addColumn<bool>("writtenOver");
-    QTest::addRow("kPa") << false << false;
-    QTest::addRow("mm Hg") << true << false;
-    QTest::addRow("kPa, texts written over rows at chunk edges") << false << true;
-    QTest::addRow("mm Hg, texts written over rows at chunk edges") << true << true;
+    QTest::addColumn<bool>("afterUnwrittenChunk");
+    QTest::addRow("kPa") << false << false << false;
+    QTest::addRow("mm Hg") << true << false << false;
+    QTest::addRow("kPa, texts written over rows at chunk edges") << false << true << false;
+    QTest::addRow("mm Hg, texts written over rows at chunk edges") << true << true << false;
+    QTest::addRow("a chunk's first row written, the chunk before never") << false << false << true;
 }
 
 // The statistics of a load's rows are taken from its values, not from its texts: they must equal
@@ -246,9 +248,13 @@ void TestStatistics::loadedRowsCountAsTheirTexts()
 {
     QFETCH(bool, mmHg);
     QFETCH(bool, writtenOver);
+    QFETCH(bool, afterUnwrittenChunk);
     MonitorForms forms;
     const int rows = 9000;
     StringGrid& shown = GuiTest::LoadLongLogWithGaps(forms, rows, mmHg);
+    // Nothing else is written in the humidity column's rows 4096 to 8191: the read skips them whole.
+    if (afterUnwrittenChunk)
+        shown.SetCellUtf8(4, 8192, "999,9");
     if (writtenOver) {
         const struct
         {

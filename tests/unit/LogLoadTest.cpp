@@ -4,6 +4,7 @@
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,9 @@ protected:
         return records;
     }
 
-    LogLoadResult Load(const QStringList& paths)
+    LogLoadResult Load(const QStringList& paths) { return Load(loader, paths); }
+
+    LogLoadResult Load(LogLoader& by, const QStringList& paths)
     {
         rows.clear();
         texts.clear();
@@ -43,7 +46,7 @@ protected:
         callbacks.row = [this](const DecodedRow& row) {
             rows.push_back(std::string(row.cells.Cell(0)) + " " + std::string(row.cells.Cell(2)));
         };
-        return loader.Load(paths, 1, ru, {false, 2025}, callbacks);
+        return by.Load(paths, 1, ru, {false, 2025}, callbacks);
     }
 
     static inline const QString logFillRead = QStringLiteral("<log fill read>");
@@ -121,6 +124,60 @@ TEST_F(LogLoadTest, ReadThatMeetsTheEndOfALongerFileCountsTowardsItsPercent)
     QStringList loading = texts.filter(QStringLiteral("Загрузка данных"));
     EXPECT_EQ(loading.last(), QStringLiteral("Загрузка данных 1 %, ждите..."));
 }
+
+// Everything the tables, the statistics and the text export read of a load's rows: each row's texts and
+// the tenths of each quantity.
+std::vector<std::string> StoreReads(const LogRows& store)
+{
+    std::vector<std::string> reads;
+    for (int row = 0; row < store.Count(); ++row) {
+        std::string line;
+        for (int col = 1; col <= 8; ++col) {
+            char text[StringGridRowSource::textCapacity];
+            line.append(text, std::size_t(store.Text(col, row, text))).push_back(';');
+        }
+        reads.push_back(line);
+    }
+    for (const int col : {3, 4, 5}) {
+        TenthsTotals totals;
+        store.AddTenths(col, 0, store.Count(), totals);
+        reads.push_back("col " + std::to_string(col) + " tenths: max " + std::to_string(totals.maximum) +
+                        " min " + std::to_string(totals.minimum) + " sum " + std::to_string(totals.sum) +
+                        " of " + std::to_string(totals.count));
+    }
+    return reads;
+}
+
+// A shorter load after a longer one reads as that load by a fresh loader: the store of the load before
+// is refilled once no table reads it, and one still read keeps its rows.
+class LogLoadAfterALongerLoadTest : public LogLoadTest, public testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(LogLoadAfterALongerLoadTest, ReadsAsAFreshLoad)
+{
+    const bool stillRead = GetParam();
+    const QString shorter = Write("short.log", Minutes(12, 2));
+    LogLoader fresh;
+    Load(fresh, {shorter});
+    const std::vector<std::string> expected = StoreReads(*fresh.Rows());
+
+    Load({Write("long.log", Minutes(10, 5))});
+    const std::vector<std::string> longer = StoreReads(*loader.Rows());
+    const std::shared_ptr<const LogRows> before = stillRead ? loader.Rows() : nullptr;
+    EXPECT_EQ(Load({shorter}).rowCount, 2);
+    EXPECT_EQ(rows, (std::vector<std::string>{"1 12:00:00", "2 12:01:00"}));
+    EXPECT_EQ(loader.Rows()->Count(), 2);
+    EXPECT_EQ(StoreReads(*loader.Rows()), expected);
+    if (before) {
+        EXPECT_EQ(StoreReads(*before), longer);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, LogLoadAfterALongerLoadTest, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "still_read_by_a_table" : "read_by_nobody";
+                         });
 
 TEST_F(LogLoadTest, NoFilesNoRows)
 {
