@@ -201,6 +201,8 @@ private slots:
         // 1,048,559 data rows: the header in row 16 and the signature two below the last row pass
         // the sheet's 1,048,576 rows by one.
         table->SetRowCount(Workbook::RowLimit - 16 - 2 + 1 + 1);
+        // A record last: a last row without a cell is the blank row an emptied table keeps.
+        table->SetCells(0, table->RowCount() - 1, QStringLiteral("1048559"));
         const TableExport data{table.get(), Statistics(true, true), true, false, "140 35", madeAt};
         const QString error = SaveTableWorkbook(folder->filePath("t.xlsx"), data, FormatSettings::Current());
         QVERIFY2(error.contains("1048559") && error.contains("1048576"), qPrintable(error));
