@@ -471,17 +471,25 @@ private slots:
 
     // The rows' file fails one write and takes the next ones: what stdio had buffered is gone, and only
     // its error flag tells.
+    void aWriteErrorInTheRowsFileFailsTheSave_data()
+    {
+        QTest::addColumn<bool>("reasonGiven");
+        QTest::addRow("refused, the disk full") << true;
+        QTest::addRow("nothing taken, no reason") << false;
+    }
     void aWriteErrorInTheRowsFileFailsTheSave()
     {
+        QFETCH(bool, reasonGiven);
         const QString path = folder->filePath("t.xlsx");
         int calls = 0;
-        Workbook book(path, FormatSettings::Current(), [&calls](int fd, const void* data, std::size_t size) {
-            if (++calls == 1) {
-                errno = ENOSPC;
-                return ssize_t(-1);
-            }
-            return ::write(fd, data, size);
-        });
+        Workbook book(path, FormatSettings::Current(),
+                      [&calls, reasonGiven](int fd, const void* data, std::size_t size) {
+                          if (++calls == 1) {
+                              errno = reasonGiven ? ENOSPC : 0;
+                              return ssize_t(reasonGiven ? -1 : 0);
+                          }
+                          return ::write(fd, data, size);
+                      });
         QCOMPARE(book.Open(), QString());
         for (int row = 1; row <= 3000; ++row)
             book.SetCellText(row, 1, QStringLiteral("строка %1").arg(row));
