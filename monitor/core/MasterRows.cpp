@@ -2,10 +2,11 @@
 
 #include "platform/StringGrid.h"
 
-int LastRecordRow(const StringGrid& master)
+int LastRecordRow(const StringGrid& table)
 {
-    const int last = master.RowCount() - 1;
-    const bool blank = last >= 1 && master.CellUtf8(0, last).empty() && master.CellUtf8(1, last).empty() &&
-                       master.CellUtf8(2, last).empty();
+    const int last = table.RowCount() - 1;
+    bool blank = last >= 1;
+    for (int col = 0; blank && col < table.ColCount(); ++col)
+        blank = table.CellUtf8(col, last).empty();
     return blank ? last - 1 : last;
 }

@@ -3,6 +3,7 @@
 
 #include "monitor/core/CellNumbers.h"
 #include "monitor/core/LogRows.h"
+#include "monitor/core/MasterRows.h"
 
 #include "platform/FormatSettings.h"
 #include "platform/StringGrid.h"
@@ -124,7 +125,7 @@ std::vector<QString> StatisticLabels(bool memorySource, bool hasPressure, bool t
 std::vector<StatisticLine> ComputeStatisticLines(const StringGrid& shown, int masterRowCount,
                                                  bool memorySource, bool hasPressure, bool tableMmHg)
 {
-    const int dataRows = std::max(shown.RowCount() - 1, 0);
+    const int dataRows = LastRecordRow(shown);
     std::vector<QString> values{dataRows > 0 ? Moment(shown, 1) : QString(),
                                 dataRows > 0 ? Moment(shown, dataRows) : QString(),
                                 QString::number(dataRows)};

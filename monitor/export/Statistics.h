@@ -13,8 +13,8 @@ class StringGrid;
 // instrument that measures it. The pressure labels name the unit the tables hold.
 std::vector<QString> StatisticLabels(bool memorySource, bool hasPressure, bool tableMmHg);
 
-// The used lines, in the order of the labels, over the shown table's data rows. A cell that is
-// not a number is left out of its quantity; a quantity without a number has empty texts.
+// The used lines, in the order of the labels, over the shown table's records (LastRecordRow). A cell
+// that is not a number is left out of its quantity; a quantity without a number has empty texts.
 std::vector<StatisticLine> ComputeStatisticLines(const StringGrid& shown, int masterRowCount,
                                                  bool memorySource, bool hasPressure, bool tableMmHg);
 

@@ -10,7 +10,7 @@ class StringGrid;
 
 struct TableExport
 {
-    const StringGrid* table = nullptr;     // row 0 is the header, data rows 1 .. RowCount() - 1
+    const StringGrid* table = nullptr;     // row 0 is the header, records 1 .. LastRecordRow()
     std::vector<StatisticLine> statistics; // the used lines of the current layout, in order
     bool withPressure = true;              // false for instruments without a pressure sensor
     bool pressureMmHg = false;             // the unit the table's pressure column holds

@@ -2,6 +2,7 @@
 #include "monitor/export/ExportTexts.h"
 #include "monitor/export/NamedStatistics.h"
 #include "monitor/core/LogRows.h"
+#include "monitor/core/MasterRows.h"
 #include "platform/Cp1251.h"
 #include "platform/FormatSettings.h"
 #include "platform/StringGrid.h"
@@ -90,7 +91,7 @@ public:
         runs.resize(columns.size());
         cursors.assign(columns.size(), 0);
         for (std::size_t i = 0; i < columns.size(); ++i)
-            table.ColumnRuns(columns[i], 1, table.RowCount() - 1, [&](int row, int count, int sourceRow) {
+            table.ColumnRuns(columns[i], 1, LastRecordRow(table), [&](int row, int count, int sourceRow) {
                 runs[i].push_back({row, count, sourceRow});
             });
     }
@@ -141,7 +142,7 @@ QString WriteTextExport(QIODevice& out, const TableExport& data, const FormatSet
     const std::vector<int> columns = ExportTexts::ExportedColumns(data.withPressure);
     const StringGrid& table = *data.table;
     ExportedCells cells(table, columns);
-    for (int row = 1; row < table.RowCount() && !file.Failed(); ++row) {
+    for (int row = 1, last = LastRecordRow(table); row <= last && !file.Failed(); ++row) {
         for (std::size_t i = 0; i < columns.size(); ++i)
             file.Cell(cells.Cell(i, row));
         file.EndLine();

@@ -1,4 +1,5 @@
 #include "monitor/export/WorkbookLayouts.h"
+#include "monitor/core/MasterRows.h"
 #include "monitor/export/ExportFiles.h"
 #include "monitor/export/ExportTexts.h"
 #include "monitor/export/NamedStatistics.h"
@@ -41,7 +42,7 @@ QString SaveTableWorkbook(const QString& path, const TableExport& data, const Fo
     const std::vector<int> columns = ExportTexts::ExportedColumns(data.withPressure);
     const int lastColumn = int(columns.size());
     const int headerRow = data.withPressure ? 16 : 13;
-    const int dataRows = table.RowCount() - 1;
+    const int dataRows = LastRecordRow(table);
     const int lastDataRow = headerRow + dataRows;
     const int signatureRow = lastDataRow + 2;
     if (signatureRow > Workbook::RowLimit)

@@ -6,7 +6,9 @@
 // dropped unsaved, a workbook keeps no file open.
 //
 // Input: a locale, the current year (1970 + a byte), whether the workbook is saved, then cells with
-// their contents until the bytes run out.
+// their contents until the bytes run out. The seeds "*-200-cells" fill all 200 rows of a saved sheet:
+// from small seeds alone the fuzzer grows its inputs too slowly to leave a handful of cells in a run
+// of seconds.
 #include "FuzzSupport.h"
 
 #include "../fixtures/XlsxReader.h"
@@ -71,13 +73,15 @@ struct Expected
     QString numberFormat; // of a number: "0", "0.00", or "" for a text with an exponent
 };
 
-// The format a number text is shown in: as many decimals as the text has.
+// The format a number text is shown in: as many decimals as the text has. "29." has none: it shows
+// as a whole number, not with a point that nothing follows.
 QString DecimalsFormat(const QString& text, QChar separator)
 {
     if (text.contains(u'e', Qt::CaseInsensitive))
         return {};
     const qsizetype at = text.indexOf(separator);
-    return at < 0 ? QStringLiteral("0") : QStringLiteral("0.") + QString(text.size() - at - 1, u'0');
+    const qsizetype decimals = at < 0 ? 0 : text.size() - at - 1;
+    return decimals == 0 ? QStringLiteral("0") : QStringLiteral("0.") + QString(decimals, u'0');
 }
 
 // A text of the table as the workbook gets it: a number when it reads as one, else the text.

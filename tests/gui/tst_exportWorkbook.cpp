@@ -201,6 +201,8 @@ private slots:
         // 1,048,559 data rows: the header in row 16 and the signature two below the last row pass
         // the sheet's 1,048,576 rows by one.
         table->SetRowCount(Workbook::RowLimit - 16 - 2 + 1 + 1);
+        // A record last: a last row without a cell is the blank row an emptied table keeps.
+        table->SetCells(0, table->RowCount() - 1, QStringLiteral("1048559"));
         const TableExport data{table.get(), Statistics(true, true), true, false, "140 35", madeAt};
         const QString error = SaveTableWorkbook(folder->filePath("t.xlsx"), data, FormatSettings::Current());
         QVERIFY2(error.contains("1048559") && error.contains("1048576"), qPrintable(error));
@@ -469,17 +471,25 @@ private slots:
 
     // The rows' file fails one write and takes the next ones: what stdio had buffered is gone, and only
     // its error flag tells.
+    void aWriteErrorInTheRowsFileFailsTheSave_data()
+    {
+        QTest::addColumn<bool>("reasonGiven");
+        QTest::addRow("refused, the disk full") << true;
+        QTest::addRow("nothing taken, no reason") << false;
+    }
     void aWriteErrorInTheRowsFileFailsTheSave()
     {
+        QFETCH(bool, reasonGiven);
         const QString path = folder->filePath("t.xlsx");
         int calls = 0;
-        Workbook book(path, FormatSettings::Current(), [&calls](int fd, const void* data, std::size_t size) {
-            if (++calls == 1) {
-                errno = ENOSPC;
-                return ssize_t(-1);
-            }
-            return ::write(fd, data, size);
-        });
+        Workbook book(path, FormatSettings::Current(),
+                      [&calls, reasonGiven](int fd, const void* data, std::size_t size) {
+                          if (++calls == 1) {
+                              errno = reasonGiven ? ENOSPC : 0;
+                              return ssize_t(reasonGiven ? -1 : 0);
+                          }
+                          return ::write(fd, data, size);
+                      });
         QCOMPARE(book.Open(), QString());
         for (int row = 1; row <= 3000; ++row)
             book.SetCellText(row, 1, QStringLiteral("строка %1").arg(row));

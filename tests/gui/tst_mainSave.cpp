@@ -5,6 +5,7 @@
 #include "GuiTestSupport.h"
 #include "monitor/device/setting.h"
 #include "monitor/export/ExportFiles.h"
+#include "monitor/export/Statistics.h"
 #include "monitor/reports/statistic.h"
 #include "platform/Chart.h"
 #include "platform/Cp1251.h"
@@ -255,6 +256,44 @@ private slots:
         QVERIFY(Bytes(forms.File("chart.pdf")).startsWith("%PDF"));
         QVERIFY(Dialogs::ShownMessages().isEmpty());
         QVERIFY(FootIsGone());
+    }
+
+    // Before any log the shown table holds only the blank row an emptied table keeps: no measurement.
+    // The printout and the table files carry what the window gives a table without rows.
+    void nothingLoadedCountsNoMeasurement()
+    {
+        MonitorForms forms;
+        FormMain->show();
+        const StringGrid noRows(nullptr, 9, 1);
+        const std::vector<StatisticLine> window =
+            ComputeStatisticLines(noRows, FormMain->StringGrid->RowCount(), true, true, false);
+        QCOMPARE(window[2].value, QString("0"));
+        QCOMPARE(window[3].value, QString("100%"));
+        const auto values = [](const std::vector<StatisticLine>& lines) {
+            QStringList texts;
+            for (const StatisticLine& line : lines)
+                texts << line.label + u'=' + line.value;
+            return texts;
+        };
+
+        Dialogs::SetNextPrintFile(forms.File("chart.pdf"));
+        FormMain->N15->trigger();
+        QVERIFY(Bytes(forms.File("chart.pdf")).startsWith("%PDF"));
+        // The foot was made of the window's lines, recomputed for the print.
+        QCOMPARE(values(FormStatistic->Lines()), values(window));
+
+        Save(forms.File("t"), 4);
+        const QStringList text = Cp1251::ToUnicode(Bytes(forms.File("t.csv"))).split(QStringLiteral("\r\n"));
+        QVERIFY(text.contains(";Количество измерений;;;;0;"));
+        const qsizetype header = text.indexOf(QRegularExpression("#;.*"));
+        QCOMPARE(text.value(header + 1), QString(";;;Метролог:_________________;"));
+
+        Save(forms.File("w"), 3);
+        const ExportTest::Sheet sheet(forms.File("w.xlsx"));
+        QCOMPARE(sheet.Text("D5"), QString("0"));
+        QVERIFY(!sheet.Text("F18").isEmpty()); // the signature two rows under the header
+        QVERIFY(sheet.Text("F19").isEmpty());
+        QVERIFY(Dialogs::ShownMessages().isEmpty());
     }
 
     void aFailedPrintIsReportedAndLeavesTheFootGone()

@@ -129,11 +129,19 @@ void TestStatistics::startEndAndCount_data()
     QTest::addColumn<QStringList>("rows");
     QTest::addColumn<QStringList>("expected"); // start, end, count
     QTest::addColumn<bool>("noNumbers");
+    // Under the rows, the row an emptied table keeps under its header (and a load under its last
+    // record): not a cell written.
+    QTest::addColumn<bool>("blankRowBelow");
+    const QStringList threeRows{"01.02.2023|12:30:00|1|1|1", "01.02.2023|12:31:00|1|1|1",
+                                "02.02.2023|00:00:05|1|1|1"};
     QTest::addRow("time before date")
-        << QStringList{"01.02.2023|12:30:00|1|1|1", "01.02.2023|12:31:00|1|1|1", "02.02.2023|00:00:05|1|1|1"}
-        << QStringList{"12:30:00 01.02.2023", "00:00:05 02.02.2023", "3"} << false;
-    QTest::addRow("no data rows") << QStringList{} << QStringList{"", "", "0"} << true;
-    QTest::addRow("one blank row") << QStringList{"||||"} << QStringList{" ", " ", "1"} << true;
+        << threeRows << QStringList{"12:30:00 01.02.2023", "00:00:05 02.02.2023", "3"} << false << false;
+    QTest::addRow("no data rows") << QStringList{} << QStringList{"", "", "0"} << true << false;
+    QTest::addRow("one blank row") << QStringList{"||||"} << QStringList{" ", " ", "1"} << true << false;
+    QTest::addRow("emptied table: its blank row is no measurement")
+        << QStringList{} << QStringList{"", "", "0"} << true << true;
+    QTest::addRow("blank row under the records")
+        << threeRows << QStringList{"12:30:00 01.02.2023", "00:00:05 02.02.2023", "3"} << false << true;
 }
 
 void TestStatistics::startEndAndCount()
@@ -141,7 +149,10 @@ void TestStatistics::startEndAndCount()
     QFETCH(QStringList, rows);
     QFETCH(QStringList, expected);
     QFETCH(bool, noNumbers);
+    QFETCH(bool, blankRowBelow);
     const auto shown = ShownTable(rows);
+    if (blankRowBelow)
+        shown->SetRowCount(shown->RowCount() + 1);
     const std::vector<StatisticLine> lines = ComputeStatisticLines(*shown, 2, true, true, false);
     QCOMPARE((QStringList{lines[0].value, lines[1].value, lines[2].value}), expected);
     if (noNumbers)

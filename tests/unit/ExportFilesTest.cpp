@@ -166,6 +166,26 @@ TEST(FileSinkTest, AFullDiskGivesTheSystemsReason)
     EXPECT_EQ(sink.write("more"), -1);
 }
 
+// A write() that takes nothing of what it is given and says no reason leaves the bytes unwritten: the
+// save fails as on a full disk, at once or after part of the file went out.
+TEST(FileSinkTest, AWriteThatTakesNothingFailsAsAFullDisk)
+{
+    for (const std::size_t firstTaken : {std::size_t(0), std::size_t(4)}) {
+        SCOPED_TRACE(firstTaken);
+        const int fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        int calls = 0;
+        FileSink sink(fd, [&calls, firstTaken](int, const void*, std::size_t size) {
+            return ssize_t(++calls == 1 ? std::min(firstTaken, size) : 0);
+        });
+        EXPECT_EQ(sink.write("a few bytes"), 11);
+        EXPECT_FALSE(sink.Finish(false));
+        EXPECT_EQ(sink.ErrorNumber(), ENOSPC);
+        EXPECT_EQ(sink.errorString(), QStringLiteral("Недостаточно места на диске"));
+        EXPECT_EQ(calls, firstTaken > 0 ? 2 : 1); // given up at the first write that takes nothing
+    }
+}
+
 // The system writes less than it was given, once, and then all it is given: what was written stays,
 // the rest follows it.
 struct ShortWriteCase
