@@ -258,13 +258,17 @@ bool TakeTurn(LinkState& s, const QByteArray& path)
     }
     const std::int64_t startedMs = NowMs(s);
     const std::int64_t giveUpAtMs = TurnGiveUpMs(s, startedMs);
+    InstrumentLock& lock = *turn.lock;
     for (;;) {
-        const InstrumentLock::Turn outcome = turn.lock->TryAcquire();
-        if (outcome == InstrumentLock::Turn::Uncoordinated)
-            NoteUncoordinated(s, path);
-        if (outcome != InstrumentLock::Turn::Busy)
-            break;
+        if (lock.TryEnterGate()) {
+            const InstrumentLock::Turn outcome = lock.TryAcquire();
+            if (outcome == InstrumentLock::Turn::Uncoordinated)
+                NoteUncoordinated(s, path);
+            if (outcome != InstrumentLock::Turn::Busy)
+                break;
+        }
         if (NowMs(s) >= giveUpAtMs) {
+            lock.LeaveGate();
             Fail(s, QStringLiteral("прибор занят другой программой"),
                  QStringLiteral("%1 stayed locked by another program for %2 ms")
                      .arg(QString::fromLocal8Bit(path))
@@ -274,6 +278,7 @@ bool TakeTurn(LinkState& s, const QByteArray& path)
         }
         SleepMs(s, 1);
     }
+    lock.LeaveGate();
     turn.depth = 1;
     return true;
 }

@@ -99,6 +99,7 @@ InstrumentLock::InstrumentLock(const QByteArray& devicePath)
 
 InstrumentLock::~InstrumentLock()
 {
+    LeaveGate();
     Release();
     if (deviceFd >= 0)
         ::close(deviceFd);
@@ -122,6 +123,20 @@ void InstrumentLock::Release()
     if (held && deviceFd >= 0)
         ::flock(deviceFd, LOCK_UN);
     held = false;
+}
+
+bool InstrumentLock::TryEnterGate()
+{
+    if (!inGate)
+        inGate = stateFd < 0 || ::flock(stateFd, LOCK_EX | LOCK_NB) == 0;
+    return inGate;
+}
+
+void InstrumentLock::LeaveGate()
+{
+    if (inGate && stateFd >= 0)
+        ::flock(stateFd, LOCK_UN);
+    inGate = false;
 }
 
 SharedReplies InstrumentLock::Read() const

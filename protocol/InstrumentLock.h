@@ -43,6 +43,13 @@ public:
     void Release();
     bool Held() const { return held; }
 
+    // The way in to the turn: a program waits for the turn holding it, and a program that had the turn
+    // passes it again before its next turn, so that a program between exchanges lets a waiting one in
+    // instead of taking turn after turn. It is the state file's own lock; without a shared state file
+    // there is no way in to keep, and it is always had.
+    bool TryEnterGate();
+    void LeaveGate();
+
     // Without a shared state file, what it would carry stays in this object.
     SharedReplies Read() const;
     void Write(const SharedReplies& replies);
@@ -51,5 +58,6 @@ private:
     int deviceFd = -1;
     int stateFd = -1;
     bool held = false;
+    bool inGate = false;
     SharedReplies local;
 };

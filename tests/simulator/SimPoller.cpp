@@ -28,19 +28,11 @@ std::int64_t SimPoller::NextEventMs() const
 
 void SimPoller::Run(std::int64_t nowMs)
 {
-    std::uint8_t reply[64];
     if (writtenAtMs < 0) {
-        if (lock.TryAcquire() == InstrumentLock::Turn::Busy) {
-            nextPollMs = nowMs; // another program's turn: again as soon as it may have ended
-            return;
-        }
-        while (bus.Read(handle, reply, sizeof reply, 0) > 0) {
-        }
-        SimRequest request{0, cmdReadParam, std::uint8_t(param & 0xFF), std::uint8_t(param >> 8)};
-        bus.Write(handle, request.data(), request.size());
-        writtenAtMs = nowMs;
+        Request(nowMs);
         return;
     }
+    std::uint8_t reply[64];
     const int received = bus.Read(handle, reply, sizeof reply, 0);
     if (received <= 0 && nowMs < writtenAtMs + ReplyWaitMs)
         return;
@@ -57,4 +49,22 @@ void SimPoller::Run(std::int64_t nowMs)
     lock.Release();
     nextPollMs = writtenAtMs + periodMs;
     writtenAtMs = -1;
+    // Without a period it goes on at once, as a program in a long operation does.
+    if (periodMs == 0)
+        Request(nowMs);
+}
+
+void SimPoller::Request(std::int64_t nowMs)
+{
+    if (!lock.TryEnterGate() || lock.TryAcquire() == InstrumentLock::Turn::Busy) {
+        nextPollMs = nowMs; // another program's turn: again as soon as it may have ended
+        return;
+    }
+    lock.LeaveGate();
+    std::uint8_t stale[64];
+    while (bus.Read(handle, stale, sizeof stale, 0) > 0) {
+    }
+    SimRequest request{0, cmdReadParam, std::uint8_t(param & 0xFF), std::uint8_t(param >> 8)};
+    bus.Write(handle, request.data(), request.size());
+    writtenAtMs = nowMs;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // A second program polling an instrument of the simulated bus, as the monitor polls beside the
-// configurator: every `periodMs` it reads one parameter on a handle of its own, in its turn with the
-// instrument as every program of the family takes it. It runs whenever the bus's virtual clock passes.
+// configurator: every `periodMs` (0: one read right after the other) it reads one parameter on a
+// handle of its own, in its turn with the instrument as every program of the family takes it. It runs
+// whenever the bus's virtual clock passes.
 #include "protocol/InstrumentLock.h"
 #include "simulator/SimBus.h"
 
@@ -21,6 +22,7 @@ public:
 
 private:
     static constexpr int ReplyWaitMs = 1000;
+    void Request(std::int64_t nowMs);
     SimBus& bus;
     int handle;
     std::uint16_t param;

@@ -5,6 +5,7 @@
 #include "LinkDetails.h"
 #include "protocol/DeviceDiscovery.h"
 #include "protocol/InstrumentLock.h"
+#include "simulator/SimPoller.h"
 #include "simulator/SimulatedHid.h"
 
 #include <gtest/gtest.h>
@@ -52,6 +53,27 @@ TEST(InstrumentTurnTest, OneTurnWhateverTheEnvironment)
     other.Lock().Release();
     EXPECT_EQ(mine.TryAcquire(), InstrumentLock::Turn::Had);
     EXPECT_EQ(other.Lock().TryAcquire(), InstrumentLock::Turn::Busy);
+}
+
+// A program in a long operation, exchange after exchange with a slow instrument, lets a waiting program
+// in between two of its exchanges instead of taking turn after turn.
+TEST(InstrumentTurnTest, AProgramBetweenExchangesLetsAWaitingOneIn)
+{
+    SimulatedHid sim;
+    SimInstrument& instrument = sim.bus.AddInstrument(L"1A0042", 1234, 1);
+    instrument.latencyMs = 300;
+    HidLink& link = HidLink::Instance();
+    const DeviceHandle h = link.Open(PathOf(sim, 0));
+    SimPoller busy(sim.bus, 0, parDeviceNumber, 0);
+    sHidReport r;
+    for (int k = 0; k < 5; ++k) {
+        const auto started = sim.bus.virtualNowMs;
+        EXPECT_EQ(ReadParam(h, r, parTLimitMax), 557) << link.LastError().toStdString();
+        EXPECT_LE(sim.bus.virtualNowMs - started, 2 * instrument.latencyMs + 10) << "read " << k;
+    }
+    EXPECT_GE(busy.values.size(), 4u) << "the other program goes on between the reads";
+    for (const std::int32_t value : busy.values)
+        EXPECT_EQ(value, 1234);
 }
 
 class BusyInstrumentTest : public ::testing::Test
