@@ -95,10 +95,6 @@ public:
             fd = OpenShared(path);
         if (fd < 0)
             return;
-        ::flock(fd, LOCK_SH);
-        const std::deque<Line> lines = ReadLines();
-        ::flock(fd, LOCK_UN);
-        seen = lines.empty() ? 0 : lines.back().sequence; // what came before this process is not its
     }
     ~SharedReplyLog()
     {
@@ -143,6 +139,9 @@ public:
             if (line.sequence <= seen)
                 continue;
             seen = line.sequence;
+            // What arrived before this process loaded is not its; a reply still on its way is.
+            if (line.arrivesAtMs <= startMs)
+                continue;
             if (line.interfaceIndex >= 0 && line.interfaceIndex < int(bus.interfaces.size()))
                 bus.Deliver(line.interfaceIndex, {line.bytes, line.arrivesAtMs - startMs});
         }
