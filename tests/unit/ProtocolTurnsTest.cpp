@@ -76,27 +76,15 @@ TEST(InstrumentTurnTest, AProgramBetweenExchangesLetsAWaitingOneIn)
         EXPECT_EQ(value, 1234);
 }
 
-class BusyInstrumentTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        instrument = &sim.bus.AddInstrument(L"1A0042", 1234, 1);
-        h = link.Open(PathOf(sim, 0));
-        ASSERT_NE(h, InvalidHandle);
-    }
-
-    SimulatedHid sim;
-    HidLink& link = HidLink::Instance();
-    SimInstrument* instrument = nullptr;
-    DeviceHandle h = InvalidHandle;
-    sHidReport r;
-};
-
 // A program stopped (Ctrl+Z, a debugger) while it holds the instrument costs an operation of ours one
 // reply wait, and says why; once it goes on, everything works at the next operation.
-TEST_F(BusyInstrumentTest, CostsAnOperationOneReplyWait)
+TEST(BusyInstrumentTest, CostsAnOperationOneReplyWait)
 {
+    SimulatedHid sim;
+    SimInstrument* instrument = &sim.bus.AddInstrument(L"1A0042", 1234, 1);
+    HidLink& link = HidLink::Instance();
+    const DeviceHandle h = link.Open(PathOf(sim, 0));
+    sHidReport r;
     OtherProgram stopped(sim, 0);
     ASSERT_EQ(stopped.Lock().TryAcquire(), InstrumentLock::Turn::Had);
     const std::size_t sent = sim.bus.wire.size();
