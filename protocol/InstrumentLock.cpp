@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <limits>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -154,7 +155,8 @@ SharedReplies InstrumentLock::Read() const
         r.owed = std::clamp(r.owed, 0, MaxOwedReplies);
         r.owedUntilMs = until;
         r.consumed = consumed;
-        r.sessionPid = std::max(0LL, session);
+        // Anything but a process id names no process.
+        r.sessionPid = session > 0 && session <= std::numeric_limits<pid_t>::max() ? session : 0;
     } else {
         r = SharedReplies{};
     }
