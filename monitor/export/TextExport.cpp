@@ -1,8 +1,8 @@
 #include "monitor/export/TextExport.h"
-#include "monitor/export/ExportTexts.h"
-#include "monitor/export/NamedStatistics.h"
 #include "monitor/core/LogRows.h"
 #include "monitor/core/MasterRows.h"
+#include "monitor/export/ExportTexts.h"
+#include "monitor/export/NamedStatistics.h"
 #include "platform/Cp1251.h"
 #include "platform/FormatSettings.h"
 #include "platform/StringGrid.h"
@@ -34,7 +34,8 @@ public:
             Room(qsizetype(utf8.size()) + 1);
             Put(utf8.data(), qsizetype(utf8.size()));
         } else {
-            const QByteArray cell = Cp1251::FromUnicode(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())));
+            const QByteArray cell =
+                Cp1251::FromUnicode(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())));
             Room(cell.size() + 1);
             Put(cell.constData(), cell.size());
         }
@@ -83,7 +84,8 @@ private:
 class ExportedCells
 {
 public:
-    ExportedCells(const StringGrid& table, const std::vector<int>& columns) : table(table), columns(columns)
+    ExportedCells(const StringGrid& table, const std::vector<int>& columns, int lastRow)
+        : table(table), columns(columns)
     {
         const StringGrid::RowLink link = table.LinkedSource();
         logRows = dynamic_cast<const LogRows*>(link.source.get());
@@ -91,7 +93,7 @@ public:
         runs.resize(columns.size());
         cursors.assign(columns.size(), 0);
         for (std::size_t i = 0; i < columns.size(); ++i)
-            table.ColumnRuns(columns[i], 1, LastRecordRow(table), [&](int row, int count, int sourceRow) {
+            table.ColumnRuns(columns[i], 1, lastRow, [&](int row, int count, int sourceRow) {
                 runs[i].push_back({row, count, sourceRow});
             });
     }
@@ -141,8 +143,9 @@ QString WriteTextExport(QIODevice& out, const TableExport& data, const FormatSet
 
     const std::vector<int> columns = ExportTexts::ExportedColumns(data.withPressure);
     const StringGrid& table = *data.table;
-    ExportedCells cells(table, columns);
-    for (int row = 1, last = LastRecordRow(table); row <= last && !file.Failed(); ++row) {
+    const int lastRow = LastRecordRow(table);
+    ExportedCells cells(table, columns, lastRow);
+    for (int row = 1; row <= lastRow && !file.Failed(); ++row) {
         for (std::size_t i = 0; i < columns.size(); ++i)
             file.Cell(cells.Cell(i, row));
         file.EndLine();

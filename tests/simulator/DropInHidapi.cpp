@@ -15,20 +15,10 @@
 #include <fstream>
 #include <sstream>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
 namespace {
-
-// Programs of several users may share one simulated instrument, as they share a real one.
-int OpenShared(const std::string& path)
-{
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd >= 0)
-        (void)::fchmod(fd, 0666);
-    return fd;
-}
 
 class SharedState
 {
@@ -39,7 +29,7 @@ public:
     {
         if (path.empty())
             return;
-        fd = OpenShared(path);
+        fd = OpenForEveryUser(path);
         if (fd < 0)
             return;
         ::flock(fd, LOCK_EX);
@@ -92,7 +82,7 @@ public:
     SharedReplyLog(const std::string& path, std::int64_t busStartMs) : startMs(busStartMs)
     {
         if (!path.empty())
-            fd = OpenShared(path);
+            fd = OpenForEveryUser(path);
         if (fd < 0)
             return;
     }

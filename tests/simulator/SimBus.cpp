@@ -8,6 +8,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+int OpenForEveryUser(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd >= 0)
+        (void)::fchmod(fd, 0666);
+    return fd;
+}
+
 SimBus::SimBus(std::string folder) : deviceFolder(std::move(folder))
 {
     if (!deviceFolder.empty())
@@ -31,11 +39,9 @@ std::string SimBus::NextDeviceNode()
 {
     const std::string path = deviceFolder + "/hidraw-sim" + std::to_string(interfaces.size());
     // Every user of the simulated instrument may lock it, as every user with access to a real one may.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
-    if (fd >= 0) {
-        (void)::fchmod(fd, 0666);
+    const int fd = OpenForEveryUser(path);
+    if (fd >= 0)
         ::close(fd);
-    }
     return path;
 }
 

@@ -51,6 +51,10 @@ public:
     virtual void Run(std::int64_t nowMs) = 0;
 };
 
+// Created if need be, readable and writable by every user past the umask: programs of several users
+// may share one simulated instrument, as they share a real one. -1 on failure.
+int OpenForEveryUser(const std::string& path);
+
 class SimBus
 {
 public:
